@@ -1,0 +1,43 @@
+#include "cli/commands.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "usage: velmora-cli COMMAND [ARGUMENTS]\n"
+    "commands:\n"
+    "  explain [options]   explain a deal's score in words (velmora-cli explain --help)\n";
+
+struct Command {
+    const char *name;
+    int (*run)(const std::vector<std::string> &, std::ostream &, std::ostream &);
+};
+
+const Command kCommands[] = {
+    {"explain", velmora::cli::runExplain},
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::cerr << "velmora-cli: missing command\n" << kUsage;
+        return 2;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const Command &c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0)
+            return c.run(args, std::cout, std::cerr);
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::cout << kUsage;
+        return 0;
+    }
+    std::cerr << "velmora-cli: unknown command \"" << argv[1] << "\"\n" << kUsage;
+    return 2;
+}

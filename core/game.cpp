@@ -1,0 +1,154 @@
+#include "game.h"
+
+#include "arith.h"
+#include "scoring.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace velmora {
+namespace {
+
+auto fieldsOf(const TJOUEUR &j)
+{
+    return std::tie(j.NOMS, j.NBPRISE, j.NBGARDE, j.NBSANS, j.NBCONTRE, j.NBGAGNE, j.NBPERDU, j.SCORE,
+                    j.SCOREGAGNE, j.SCOREPERDU, j.ETYPE, j.ETGAGNE, j.ETPERDU, j.NBPETITAUBOUT, j.NBBOUTS,
+                    j.NBPOIGNEE, j.NBCHELEM, j.TOTAL);
+}
+
+auto fieldsOf(const TCALCUL &c)
+{
+    return std::tie(c.NUMERO, c.VISIBLE, c.PRENEUR, c.APPELE, c.MORT1, c.MORT2, c.ATTAQUE, c.DEFENSE, c.QUAND,
+                    c.POINTS, c.POINTSPRENEUR, c.NBBOUTS, c.BOUTSPRENEUR, c.CONTRAT, c.PETITAUBOUT,
+                    c.PETITAUBOUTPRENEUR, c.SIMPLE, c.DOUBLE, c.TRIPLE, c.ANNONCECHELEM, c.CHELEMOK);
+}
+
+// The taker's personal figures for one deal. A deal counts as won when its
+// margin is 0 or more, and a petit au bout counts only when the taker's side
+// brought it, so a stored deal and the same deal reloaded agree.
+void addTakerFigures(TJOUEUR &taker, const TCALCUL &deal, const DealScore &s)
+{
+    switch (deal.CONTRAT) {
+    case 1: addTo(taker.NBPRISE, 1); break;
+    case 2: addTo(taker.NBGARDE, 1); break;
+    case 4: addTo(taker.NBSANS, 1); break;
+    case 6: addTo(taker.NBCONTRE, 1); break;
+    default: break;
+    }
+    if (s.M >= 0)
+        addTo(taker.NBGAGNE, 1);
+    else
+        addTo(taker.NBPERDU, 1);
+    addTo(taker.SCORE, s.M);
+    if (s.M < 0)
+        addTo(taker.SCOREPERDU, s.M);
+    else
+        addTo(taker.SCOREGAGNE, s.M);
+    if (deal.PETITAUBOUT && deal.PETITAUBOUTPRENEUR)
+        addTo(taker.NBPETITAUBOUT, 1);
+    addTo(taker.NBBOUTS, s.B);
+    if (s.Q > 0)
+        addTo(taker.NBPOIGNEE, 1);
+    if (deal.CHELEMOK)
+        addTo(taker.NBCHELEM, 1);
+
+    const std::int64_t taken = std::int64_t{taker.NBGAGNE} + taker.NBPERDU;
+    if (taken != 0)
+        taker.ETYPE = quotient(taker.SCORE, taken);
+    if (taker.NBPERDU != 0)
+        taker.ETPERDU = quotient(taker.SCOREPERDU, taker.NBPERDU);
+    if (taker.NBGAGNE != 0)
+        taker.ETGAGNE = quotient(taker.SCOREGAGNE, taker.NBGAGNE);
+}
+
+}  // namespace
+
+bool TJOUEUR::operator==(const TJOUEUR &o) const { return fieldsOf(*this) == fieldsOf(o); }
+bool TCALCUL::operator==(const TCALCUL &o) const { return fieldsOf(*this) == fieldsOf(o); }
+
+Game::Game() { RAZ(); }
+
+void Game::RAZ()
+{
+    LESPARTIES.assign(1, TCALCUL{});
+    for (auto &j : JOUEUR)
+        j = TJOUEUR{};
+    NOMBRE = 0;
+}
+
+int Game::seatsInUse() const { return std::min(int{NOMBRE} + int{MORTS}, kMaxSeats); }
+
+void Game::storeDeal(int k, const TCALCUL &deal)
+{
+    if (k < 1)
+        return;
+    LESPARTIES.resize(static_cast<std::size_t>(k) + 1);
+    LESPARTIES[static_cast<std::size_t>(k)] = deal;
+}
+
+void Game::applyDeal(const TCALCUL &deal, std::int32_t L)
+{
+    const DealScore s = CALCULSCORE(deal, NOMBRE);
+    const int seats = seatsInUse();
+    for (int n = 1; n <= seats; ++n) {
+        TJOUEUR &j = JOUEUR[static_cast<std::size_t>(n)];
+        if (n != deal.MORT1 && n != deal.MORT2 && n != deal.PRENEUR && n != deal.APPELE)
+            addTo(j.TOTAL, -std::int64_t{L});
+        if (n == deal.APPELE)
+            addTo(j.TOTAL, L);
+        if (n == deal.PRENEUR && NOMBRE == 4)
+            addTo(j.TOTAL, L);
+        if (n == deal.PRENEUR && n == deal.APPELE)
+            addTo(j.TOTAL, L);
+        if (n == deal.PRENEUR) {
+            addTo(j.TOTAL, 2 * std::int64_t{L});
+            addTakerFigures(j, deal, s);
+        }
+    }
+}
+
+void Game::AJOUTEPARTIE(int k, std::int32_t L)
+{
+    if (k < 1 || static_cast<std::size_t>(k) >= LESPARTIES.size())
+        return;
+    applyDeal(LESPARTIES[static_cast<std::size_t>(k)], L);
+}
+
+void Game::CALCULSEUL(int N)
+{
+    if (N < 1 || static_cast<std::size_t>(N) >= LESPARTIES.size())
+        return;
+    TCALCUL &deal = LESPARTIES[static_cast<std::size_t>(N)];
+    const DealScore s = CALCULSCORE(deal, NOMBRE);
+    LESCORE = s.L;
+    deal.ATTAQUE = s.attack;
+    deal.DEFENSE = s.defense;
+    applyDeal(deal, s.L);
+}
+
+std::vector<std::optional<SeatTotals>> Game::replayDeals()
+{
+    for (std::size_t n = 1; n <= kMaxSeats; ++n) {
+        std::string name = std::move(JOUEUR[n].NOMS);
+        JOUEUR[n] = TJOUEUR{};
+        JOUEUR[n].NOMS = std::move(name);
+    }
+    std::vector<std::optional<SeatTotals>> rows(LESPARTIES.size());
+    for (std::size_t k = 1; k < LESPARTIES.size(); ++k) {
+        if (!LESPARTIES[k].VISIBLE)
+            continue;
+        CALCULSEUL(static_cast<int>(k));
+        rows[k] = totals();
+    }
+    return rows;
+}
+
+SeatTotals Game::totals() const
+{
+    SeatTotals t{};
+    for (std::size_t n = 1; n <= kMaxSeats; ++n)
+        t[n] = JOUEUR[n].TOTAL;
+    return t;
+}
+
+}  // namespace velmora

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+constexpr int kMaxSeats = 7;
+
+// One seat's player and his running figures. Every figure but TOTAL concerns
+// only the deals this player took.
+struct TJOUEUR {
+    std::string NOMS;
+    std::int32_t NBPRISE = 0;
+    std::int32_t NBGARDE = 0;
+    std::int32_t NBSANS = 0;
+    std::int32_t NBCONTRE = 0;
+    std::int32_t NBGAGNE = 0;
+    std::int32_t NBPERDU = 0;
+    std::int32_t SCORE = 0;
+    std::int32_t SCOREGAGNE = 0;
+    std::int32_t SCOREPERDU = 0;
+    std::int32_t ETYPE = 0;
+    std::int32_t ETGAGNE = 0;
+    std::int32_t ETPERDU = 0;
+    std::int32_t NBPETITAUBOUT = 0;
+    std::int32_t NBBOUTS = 0;
+    std::int32_t NBPOIGNEE = 0;
+    std::int32_t NBCHELEM = 0;
+    std::int32_t TOTAL = 0;
+
+    bool operator==(const TJOUEUR &o) const;
+    bool operator!=(const TJOUEUR &o) const { return !(*this == o); }
+};
+
+// One deal as the user entered it, with its roles. Everything derived from
+// it (margin, deal score, shares) is worked out again by the scoring.
+struct TCALCUL {
+    std::int32_t NUMERO = 0;
+    bool VISIBLE = false;
+    std::int32_t PRENEUR = 0;
+    std::int32_t APPELE = 0;
+    std::int32_t MORT1 = 0;
+    std::int32_t MORT2 = 0;
+    std::int32_t ATTAQUE = 0;
+    std::int32_t DEFENSE = 0;
+    double QUAND = 0.0;  // days since 30 December 1899, time of day as fraction
+    std::int32_t POINTS = 0;
+    bool POINTSPRENEUR = false;
+    std::int32_t NBBOUTS = 0;
+    bool BOUTSPRENEUR = false;
+    std::int32_t CONTRAT = 0;  // 1 prise, 2 garde, 4 garde sans, 6 garde contre
+    bool PETITAUBOUT = false;
+    bool PETITAUBOUTPRENEUR = false;
+    bool SIMPLE = false;
+    bool DOUBLE = false;
+    bool TRIPLE = false;
+    bool ANNONCECHELEM = false;
+    bool CHELEMOK = false;
+
+    bool operator==(const TCALCUL &o) const;
+    bool operator!=(const TCALCUL &o) const { return !(*this == o); }
+};
+
+// Running totals of seats 1 to 7 after one deal (index 0 unused).
+using SeatTotals = std::array<std::int32_t, kMaxSeats + 1>;
+
+// The one game in progress: its players, its deals, the table size, the roles
+// of the deal being entered and the change flag.
+class Game {
+public:
+    Game();
+
+    // Seats 1 to 7; index 0 is never a player.
+    std::array<TJOUEUR, kMaxSeats + 1> JOUEUR{};
+    // Deal k at index k; index 0 holds no deal.
+    std::vector<TCALCUL> LESPARTIES;
+    std::uint8_t NOMBRE = 0;  // active seats per deal
+    std::uint8_t MORTS = 0;   // dead seats per deal
+    std::uint8_t TPRENEUR = 0;
+    std::uint8_t TAPPELE = 0;
+    std::uint8_t TMORT1 = 0;
+    std::uint8_t TMORT2 = 0;
+    std::int32_t LESCORE = 0;
+    std::int32_t PARTIES = 0;
+    bool VMCHANGE = false;
+
+    // The data side of the reset: one empty deal slot, blank players,
+    // NOMBRE 0. MORTS, PARTIES, VMCHANGE, the roles and LESCORE are kept.
+    void RAZ();
+
+    // Number of seats the scoring loops over: NOMBRE + MORTS, never above 7.
+    int seatsInUse() const;
+
+    // Stores deal k (1 or more) at index k, resizing the table to k + 1
+    // elements and keeping the earlier ones.
+    void storeDeal(int k, const TCALCUL &deal);
+
+    // Applies the newly stored deal k with deal score L.
+    void AJOUTEPARTIE(int k, std::int32_t L);
+    // Scores stored deal N again from its record and applies it.
+    void CALCULSEUL(int N);
+
+    // Clears every player's figures (names kept) and scores again every deal
+    // that is not cancelled, in deal order. Returns, for each deal index, the
+    // running totals after it, or nothing for a cancelled deal (and index 0).
+    std::vector<std::optional<SeatTotals>> replayDeals();
+
+    SeatTotals totals() const;
+
+private:
+    void applyDeal(const TCALCUL &deal, std::int32_t L);
+};
+
+}  // namespace velmora

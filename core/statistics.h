@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+constexpr int kStatRows = 19;
+
+struct StatisticsTable {
+    std::array<std::string, kStatRows> labels;
+    // One column of 19 cell texts per seat 1 to NOMBRE + MORTS.
+    std::vector<std::array<std::string, kStatRows>> columns;
+};
+
+// Share of the D played deals that seat n took, in whole percent; no value
+// when D is 0 or less.
+std::optional<std::int32_t> TAUXATTAQUE(const Game &game, int n, std::int32_t D);
+// Share of seat n's taken contracts that he won; no value when he took none.
+std::optional<std::int32_t> TAUXREUSSITE(const Game &game, int n);
+// The statistics table for D played deals.
+StatisticsTable STATISTIQUES(const Game &game, std::int32_t D);
+
+// The fixed row labels of the table.
+const std::array<std::string, kStatRows> &statisticsLabels();
+
+// A deals counter text read as a whole number; anything else counts as 0.
+std::int32_t wholeNumberOrZero(const std::string &text);
+
+}  // namespace velmora
