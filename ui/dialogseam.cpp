@@ -1,0 +1,80 @@
+#include "dialogseam.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace velmora {
+namespace {
+
+DialogSeam *&installed()
+{
+    static DialogSeam *seam = nullptr;
+    return seam;
+}
+
+QMessageBox::Icon boxIcon(DialogSeam::Icon icon)
+{
+    switch (icon) {
+    case DialogSeam::Icon::Error: return QMessageBox::Critical;
+    case DialogSeam::Icon::Warning: return QMessageBox::Warning;
+    case DialogSeam::Icon::Information: break;
+    }
+    return QMessageBox::Information;
+}
+
+QString runFileDialog(QWidget *parent, const FileDialogOptions &o, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, o.title);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(o.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(o.filters);
+    if (!o.filters.isEmpty())
+        dialog.selectNameFilter(o.filters.first());
+    dialog.setDefaultSuffix(o.defaultSuffix);
+    QFileDialog::Options opts = QFileDialog::Options();
+    if (!o.confirmOverwrite)
+        opts |= QFileDialog::DontConfirmOverwrite;
+    dialog.setOptions(opts);
+    if (!o.initialName.isEmpty())
+        dialog.selectFile(o.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+bool DialogSeam::ask(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void DialogSeam::tell(QWidget *parent, Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString DialogSeam::saveFileName(QWidget *parent, const FileDialogOptions &options)
+{
+    return runFileDialog(parent, options, QFileDialog::AcceptSave);
+}
+
+QString DialogSeam::openFileName(QWidget *parent, const FileDialogOptions &options)
+{
+    return runFileDialog(parent, options, QFileDialog::AcceptOpen);
+}
+
+int DialogSeam::runModal(QDialog &dialog) { return dialog.exec(); }
+
+DialogSeam &dialogs()
+{
+    static DialogSeam real;
+    return installed() ? *installed() : real;
+}
+
+void setDialogs(DialogSeam *seam) { installed() = seam; }
+
+}  // namespace velmora

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+namespace velmora {
+
+struct FileDialogOptions {
+    QString title;          // empty: the platform's default title
+    QString initialName;    // file name (or path) proposed
+    QString defaultSuffix;  // without the dot: "vms"
+    QStringList filters;    // "fichiers Velmora (*.vms)", ... the first selected
+    bool confirmOverwrite = true;
+    bool fileMustExist = false;
+};
+
+// Every modal exchange with the user passes through here: questions,
+// message boxes, file dialogs and the name picker. The program uses the real
+// dialogs; tests install a scripted seam that answers without showing
+// anything, so the whole program runs headless.
+class DialogSeam {
+public:
+    enum class Icon { Error, Warning, Information };
+
+    virtual ~DialogSeam() = default;
+    // A Yes/No question with the question icon; true only for Yes.
+    virtual bool ask(QWidget *parent, const QString &title, const QString &text);
+    // A message with an OK button.
+    virtual void tell(QWidget *parent, Icon icon, const QString &title, const QString &text);
+    // The chosen path, or the empty text when the user cancels.
+    virtual QString saveFileName(QWidget *parent, const FileDialogOptions &options);
+    virtual QString openFileName(QWidget *parent, const FileDialogOptions &options);
+    // Runs a modal dialog (such as the name picker) and returns its result.
+    virtual int runModal(QDialog &dialog);
+};
+
+// The seam in use: the real dialogs unless a test installed its own.
+DialogSeam &dialogs();
+// Installs a seam (not owned); nullptr puts the real dialogs back.
+void setDialogs(DialogSeam *seam);
+
+}  // namespace velmora
