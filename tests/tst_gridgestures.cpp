@@ -1,0 +1,385 @@
+#include "core/game.h"
+#include "core/scoring.h"
+#include "dealbuilder.h"
+#include "ui/dealdate.h"
+#include "ui/dialogseam.h"
+#include "ui/gridgestures.h"
+#include "ui/postit.h"
+
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+using velmora::Game;
+
+namespace {
+
+// Answers the questions from a script and remembers what was asked.
+struct ScriptedSeam : velmora::DialogSeam {
+    QList<bool> answers;
+    QStringList asked;
+    bool ask(QWidget *, const QString &title, const QString &text) override
+    {
+        asked << title + QLatin1Char('|') + text;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    void tell(QWidget *, Icon, const QString &title, const QString &text) override
+    {
+        asked << title + QLatin1Char('|') + text;
+    }
+};
+
+// A date and time as a stored day count.
+double quandOf(const QDateTime &when)
+{
+    const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    const QDateTime w(when.date(), when.time(), Qt::UTC);
+    return static_cast<double>(origin.msecsTo(w)) / 86400000.0;
+}
+
+const QDateTime kWhen(QDate(2011, 12, 14), QTime(21, 5, 33));
+
+// A game of four players and its deals grid as the add-a-deal flow leaves
+// them: names in row 0, deal numbers in column 0, totals with a "+" above 0.
+struct Table {
+    Game game;
+    QTableWidget grid{1, 5};
+    QString counter = QStringLiteral("0");
+
+    Table()
+    {
+        game.NOMBRE = 4;
+        const char *names[] = {"Nord", "Est", "Sud", "Ouest"};
+        for (int n = 1; n <= 4; ++n) {
+            game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names[n - 1];
+            grid.setItem(0, n, new QTableWidgetItem(QString::fromLatin1(names[n - 1])));
+        }
+        for (int c = 0; c < 5; ++c)
+            grid.setColumnWidth(c, 80);
+        grid.resize(520, 320);
+    }
+
+    void add(velmora::TCALCUL deal)
+    {
+        const int k = counter.toInt() + 1;
+        deal.NUMERO = k;
+        deal.QUAND = quandOf(kWhen);
+        game.storeDeal(k, deal);
+        game.AJOUTEPARTIE(k, velmora::CALCULSCORE(deal, game.NOMBRE).L);
+        game.VMCHANGE = true;
+        counter = QString::number(k);
+        grid.setRowCount(k + 1);
+        grid.setItem(k, 0, new QTableWidgetItem(counter));
+        for (int n = 1; n <= 4; ++n) {
+            const int total = game.JOUEUR[static_cast<std::size_t>(n)].TOTAL;
+            grid.setItem(k, n, new QTableWidgetItem((total > 0 ? "+" : "") + QString::number(total)));
+        }
+    }
+
+    QString cell(int column, int row) const
+    {
+        const QTableWidgetItem *item = grid.item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    QPoint centre(int column, int row) const { return grid.visualRect(grid.model()->index(row, column)).center(); }
+};
+
+const velmora::TCALCUL kDeal1 = DealBuilder().contrat(2).points(45).bouts(2).roles(1);
+const velmora::TCALCUL kDeal2 = DealBuilder().contrat(1).points(40).bouts(1).petit(1).poignee(2).roles(2);
+const velmora::TCALCUL kDeal3 = DealBuilder().contrat(4).points(50, false).bouts(1, false).petit(2).roles(3);
+
+}  // namespace
+
+class TestGridGestures : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void placement_data();
+    void placement();
+    void rightPressShowsNote_data();
+    void rightPressShowsNote();
+    void noteSize();
+    void leftPressShowsNoNote();
+    void scrolledGridGivesTheRowShown();
+    void cancellation_data();
+    void cancellation();
+    void cancelledDealLeavesTheGame();
+    void dealDates_data();
+    void dealDates();
+
+private:
+    ScriptedSeam seam_;
+};
+
+void TestGridGestures::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    velmora::setDialogs(&seam_);
+}
+
+void TestGridGestures::cleanup()
+{
+    seam_.answers.clear();
+    seam_.asked.clear();
+}
+
+void TestGridGestures::placement_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("window");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("expected");
+
+    const QRect screen(0, 0, 1920, 1080);
+    // Column width 100: notes are 300 wide; 5 lines make them 115 high.
+    QTest::newRow("room everywhere: right of and below the pointer")
+        << 5 << QPoint(50, 40) << QPoint(276, 31) << screen << QRect(640, 137, 300, 115);
+    QTest::newRow("near the bottom: above the pointer")
+        << 5 << QPoint(50, 1000) << QPoint(276, 31) << screen << QRect(640, 982, 300, 115);
+    QTest::newRow("touching the bottom edge still fits")
+        << 5 << QPoint(50, 868) << QPoint(276, 31) << screen << QRect(640, 965, 300, 115);
+    QTest::newRow("near the right edge: left of the pointer")
+        << 5 << QPoint(50, 40) << QPoint(1700, 31) << screen << QRect(1764, 137, 300, 115);
+    QTest::newRow("bottom-right corner: above and to the left")
+        << 9 << QPoint(400, 900) << QPoint(1500, 100) << screen << QRect(1914, 899, 300, 167);
+    QTest::newRow("second screen to the right")
+        << 1 << QPoint(50, 40) << QPoint(3500, 31) << QRect(1920, 0, 1920, 1080) << QRect(3564, 137, 300, 63);
+}
+
+void TestGridGestures::placement()
+{
+    QFETCH(int, lines);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, window);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, expected);
+
+    const velmora::NoteGeometry g = velmora::gridNoteGeometry(100, lines, QPoint(304, 16), pointer, window, screen);
+    QCOMPARE(g.window, expected);
+    QCOMPARE(g.memo, QSize(expected.width() - 5, expected.height()));
+}
+
+void TestGridGestures::rightPressShowsNote_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("cancelSecond");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString fixed = QStringLiteral("Velmora 2, le décompte des points au tarot");
+    QTest::newRow("title of seat 1: his summary")
+        << 1 << 0 << false
+        << QStringList{"Nord", "Nb de gardes : 1", "Gagnées : 1", "% d'audace : 33", "% de réussite : 100"};
+    QTest::newRow("title of seat 4, who never took")
+        << 4 << 0 << false << QStringList{"Ouest", "% d'audace : 0"};
+    QTest::newRow("deal 2 from any column")
+        << 3 << 2 << false
+        << QStringList{"Détail du score 2 14/12/2011 21:05:33", "contrat demandé par Est : prise", "perdu de 11",
+                       "primes petit au bout(preneur) poignée double"};
+    QTest::newRow("deal 3 from the number column")
+        << 0 << 3 << false
+        << QStringList{"Détail du score 3 14/12/2011 21:05:33", "contrat demandé par Sud : garde sans le chien",
+                       "gagné de 0", "primes petit au bout(défense)"};
+    QTest::newRow("corner cell") << 0 << 0 << false << QStringList{fixed};
+    QTest::newRow("below the last deal") << 2 << -1 << false << QStringList{fixed};
+    QTest::newRow("right of the last column") << -1 << 1 << false << QStringList{fixed};
+    QTest::newRow("cancelled deal") << 2 << 2 << true << QStringList{fixed};
+}
+
+void TestGridGestures::rightPressShowsNote()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, cancelSecond);
+    QFETCH(QStringList, expected);
+
+    Table t;
+    t.add(kDeal1);
+    t.add(kDeal2);
+    t.add(kDeal3);
+    if (cancelSecond)
+        t.game.LESPARTIES[2].VISIBLE = false;
+    t.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
+    TPostIt note;
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+
+    QPoint at = t.centre(std::max(column, 0), std::max(row, 0));
+    if (row < 0)
+        at.setY(t.grid.visualRect(t.grid.model()->index(3, 0)).bottom() + 10);
+    if (column < 0)
+        at.setX(t.grid.visualRect(t.grid.model()->index(0, 4)).right() + 10);
+    QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, at);
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.lines(), expected);
+    QCOMPARE(gestures.COLONNE, column);
+    QCOMPARE(gestures.RANGEE, row);
+    QTest::mouseRelease(t.grid.viewport(), Qt::RightButton, {}, at);
+    QVERIFY(!note.isVisible());
+}
+
+void TestGridGestures::noteSize()
+{
+    Table t;
+    t.add(kDeal1);
+    t.grid.setColumnWidth(0, 90);
+    t.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
+    TPostIt note;
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+    QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, t.centre(1, 1));
+    QCOMPARE(note.lines().size(), 3);
+    QCOMPARE(note.size(), QSize(270, 3 * 13 + 50));
+    QCOMPARE(note.memo()->size(), QSize(265, 3 * 13 + 50));
+    QCOMPARE(note.memo()->pos(), QPoint(8, 8));
+
+    // A press on the note itself hides it.
+    QTest::mousePress(note.memo()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!note.isVisible());
+}
+
+void TestGridGestures::leftPressShowsNoNote()
+{
+    Table t;
+    t.add(kDeal1);
+    t.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
+    TPostIt note;
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+    QTest::mousePress(t.grid.viewport(), Qt::LeftButton, {}, t.centre(1, 0));
+    QVERIFY(!note.isVisible());
+    QCOMPARE(gestures.RANGEE, -1);
+    QTest::mouseRelease(t.grid.viewport(), Qt::LeftButton, {}, t.centre(1, 0));
+}
+
+void TestGridGestures::scrolledGridGivesTheRowShown()
+{
+    Table t;
+    for (int k = 1; k <= 40; ++k)
+        t.add(DealBuilder().contrat(1).points(30 + k).bouts(1).roles(1 + k % 4));
+    t.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
+    t.grid.scrollToBottom();
+    QTest::qWait(0);
+    TPostIt note;
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+    const QPoint at = t.centre(2, 38);
+    QVERIFY(t.grid.viewport()->rect().contains(at));
+    QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, at);
+    QCOMPARE(note.lines().value(0), QStringLiteral("Détail du score 38 14/12/2011 21:05:33"));
+    QCOMPARE(note.lines().value(2), QStringLiteral("gagné de 17"));
+}
+
+void TestGridGestures::cancellation_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("cancelled");
+
+    QTest::newRow("deal 2, Yes") << 2 << true << true;
+    QTest::newRow("deal 2, No") << 2 << false << false;
+    QTest::newRow("title row, Yes") << 0 << true << false;
+}
+
+void TestGridGestures::cancellation()
+{
+    QFETCH(int, row);
+    QFETCH(bool, answer);
+    QFETCH(bool, cancelled);
+
+    Table t;
+    t.add(kDeal1);
+    t.add(kDeal2);
+    t.add(kDeal3);
+    t.game.VMCHANGE = false;
+    t.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
+    const auto before = t.game.totals();
+    QStringList row3Before;
+    for (int c = 0; c < 5; ++c)
+        row3Before << t.cell(c, 3);
+    TPostIt note;
+    int redisplays = 0;
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, [&redisplays] { ++redisplays; });
+
+    seam_.answers = {answer};
+    QTest::mouseDClick(t.grid.viewport(), Qt::LeftButton, {}, t.centre(1, row));
+    QCOMPARE(seam_.asked, QStringList{"suppression|En etes-vous sur ?"});
+    QCOMPARE(t.game.LESPARTIES[2].VISIBLE, !cancelled);
+    QCOMPARE(t.game.VMCHANGE, cancelled);
+    QCOMPARE(redisplays, cancelled ? 1 : 0);
+    if (!cancelled) {
+        QCOMPARE(t.game.totals(), before);
+        QCOMPARE(t.cell(0, 2), QStringLiteral("2"));
+        return;
+    }
+
+    // The game is now what loading it without deal 2 gives.
+    Game expected;
+    expected.NOMBRE = 4;
+    for (const velmora::TCALCUL &d : {kDeal1, kDeal3}) {
+        expected.storeDeal(static_cast<int>(expected.LESPARTIES.size()), d);
+        expected.CALCULSEUL(static_cast<int>(expected.LESPARTIES.size()) - 1);
+    }
+    QCOMPARE(t.game.totals(), expected.totals());
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(t.game.JOUEUR[static_cast<std::size_t>(n)].NBPERDU,
+                 expected.JOUEUR[static_cast<std::size_t>(n)].NBPERDU);
+    // Row 2 is blank, the others hold plain totals.
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(t.cell(c, 2), QString());
+    QCOMPARE(t.cell(0, 3), QStringLiteral("3"));
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(t.cell(n, 3), QString::number(expected.JOUEUR[static_cast<std::size_t>(n)].TOTAL));
+    QCOMPARE(t.cell(1, 0), QStringLiteral("Nord"));
+    QVERIFY(row3Before != QStringList({t.cell(0, 3), t.cell(1, 3), t.cell(2, 3), t.cell(3, 3), t.cell(4, 3)}));
+}
+
+void TestGridGestures::cancelledDealLeavesTheGame()
+{
+    Game g;
+    g.NOMBRE = 3;
+    g.storeDeal(1, kDeal1);
+    QVERIFY(!velmora::cancelDeal(g, 0));
+    QVERIFY(!velmora::cancelDeal(g, 2));
+    QVERIFY(!g.VMCHANGE);
+    const auto rows = velmora::cancelDeal(g, 1);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), std::size_t(2));
+    QVERIFY(!(*rows)[1]);
+    QCOMPARE(g.totals(), velmora::SeatTotals{});
+    QVERIFY(g.VMCHANGE);
+}
+
+void TestGridGestures::dealDates_data()
+{
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("noteForm");
+    QTest::addColumn<QString>("savedForm");
+
+    QTest::newRow("evening") << kWhen << "14/12/2011 21:05:33" << "14/12/2011 21:05:33";
+    QTest::newRow("morning") << QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)) << "05/03/2024 08:07:06"
+                             << "05/03/2024 08:07:06";
+    QTest::newRow("midnight: date alone when saved") << QDateTime(QDate(2024, 3, 31), QTime(0, 0))
+                                                     << "31/03/2024 00:00:00" << "31/03/2024";
+    QTest::newRow("the zero date") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << "30/12/1899 00:00:00"
+                                   << "30/12/1899";
+}
+
+void TestGridGestures::dealDates()
+{
+    QFETCH(QDateTime, when);
+    QFETCH(QString, noteForm);
+    QFETCH(QString, savedForm);
+
+    const QLocale french(QLocale::French, QLocale::France);
+    const QDateTime back = velmora::dealDateTime(quandOf(when));
+    QCOMPARE(velmora::shortDateLongTime(back, french), noteForm);
+    QCOMPARE(velmora::savedGameDateTime(back, french), savedForm);
+}
+
+QTEST_MAIN(TestGridGestures)
+#include "tst_gridgestures.moc"

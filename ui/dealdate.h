@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace velmora {
+
+// A deal's date-time as stored: days since 30 December 1899, the fraction
+// being the time of day. Values no calendar can hold give that first day.
+QDateTime dealDateTime(double quand);
+
+// The locale's short date, a space and its long time form, without the time
+// zone: "14/12/2011 21:05:33" under French settings.
+QString shortDateLongTime(const QDateTime &when, const QLocale &locale);
+
+// The form a saved game writes dates in: the locale's short date, then,
+// unless it is exactly midnight, a space and the 24-hour time with the
+// locale's time separator ("14/12/2011 21:05:33" under French settings).
+QString savedGameDateTime(const QDateTime &when, const QLocale &locale);
+
+}  // namespace velmora

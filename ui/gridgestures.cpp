@@ -1,0 +1,153 @@
+#include "gridgestures.h"
+
+#include "dealdate.h"
+#include "dialogseam.h"
+#include "postit.h"
+
+#include "core/notes.h"
+#include "core/statistics.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace velmora {
+namespace {
+
+void setCell(QTableWidget *grid, int column, int row, const QString &text)
+{
+    if (column < 0 || row < 0 || column >= grid->columnCount() || row >= grid->rowCount())
+        return;
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+}  // namespace
+
+QStringList toQt(const std::vector<std::string> &lines)
+{
+    QStringList out;
+    for (const std::string &l : lines)
+        out << QString::fromStdString(l);
+    return out;
+}
+
+void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows)
+{
+    const int seats = game.seatsInUse();
+    const int last = std::min(static_cast<int>(rows.size()) - 1, grid->rowCount() - 1);
+    for (int k = 1; k <= last; ++k) {
+        const auto &totals = rows[static_cast<std::size_t>(k)];
+        if (!totals) {
+            for (int column = 0; column < grid->columnCount(); ++column)
+                setCell(grid, column, k, QString());
+            continue;
+        }
+        setCell(grid, 0, k, QString::number(k));
+        for (int n = 1; n <= seats; ++n)
+            setCell(grid, n, k, QString::number((*totals)[static_cast<std::size_t>(n)]));
+    }
+}
+
+std::optional<std::vector<std::optional<SeatTotals>>> cancelDeal(Game &game, int k)
+{
+    if (k < 1 || static_cast<std::size_t>(k) >= game.LESPARTIES.size())
+        return std::nullopt;
+    game.LESPARTIES[static_cast<std::size_t>(k)].VISIBLE = false;
+    game.VMCHANGE = true;
+    return game.replayDeals();
+}
+
+}  // namespace velmora
+
+GridGestures::GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter,
+                           TPostIt *note, std::function<void()> redisplay, QObject *parent)
+    : QObject(parent),
+      game_(game),
+      grid_(grid),
+      dealsCounter_(std::move(dealsCounter)),
+      note_(note),
+      redisplay_(std::move(redisplay))
+{
+    grid_->viewport()->installEventFilter(this);
+}
+
+QStringList GridGestures::noteLines(int column, int row) const
+{
+    if (row == 0 && column >= 1) {
+        const std::int32_t D = velmora::wholeNumberOrZero(dealsCounter_ ? dealsCounter_().toStdString() : "");
+        const auto lines = velmora::playerSummary(game_, column, D);
+        if (!lines.empty())
+            return velmora::toQt(lines);
+    }
+    if (column >= 0 && row >= 1 && row < grid_->rowCount() && velmora::isLiveDeal(game_, row)) {
+        const QTableWidgetItem *numberCell = grid_->item(row, 0);
+        const QString number = numberCell ? numberCell->text() : QString();
+        const double quand = game_.LESPARTIES[static_cast<std::size_t>(row)].QUAND;
+        const QString when = velmora::shortDateLongTime(velmora::dealDateTime(quand), QLocale());
+        return velmora::toQt(velmora::dealDetails(game_, row, number.toStdString(), when.toStdString()));
+    }
+    return {QString::fromStdString(velmora::noteFixedLine())};
+}
+
+void GridGestures::StringGrid1MouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    COLONNE = grid_->columnAt(pos.x());
+    RANGEE = grid_->rowAt(pos.y());
+    const QStringList lines = noteLines(COLONNE, RANGEE);
+    note_->setLines(lines);
+
+    QWidget *window = grid_->window();
+    const int columnWidth =
+        grid_->columnCount() > 0 ? grid_->columnWidth(0) : grid_->horizontalHeader()->defaultSectionSize();
+    const QPoint gridInWindow = grid_->mapTo(window, QPoint(0, 0));
+    const QPoint pointer = grid_->viewport()->mapTo(grid_, pos);
+    const QScreen *screen = grid_->screen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    note_->showNote(velmora::gridNoteGeometry(columnWidth, static_cast<int>(lines.size()), gridInWindow, pointer,
+                                              window->frameGeometry().topLeft(), screenRect));
+}
+
+void GridGestures::StringGrid1MouseUp() { note_->closeNote(); }
+
+void GridGestures::StringGrid1DblClick(QPoint pos)
+{
+    const int row = grid_->rowAt(pos.y());
+    if (!velmora::dialogs().ask(grid_->window(), QStringLiteral("suppression"), QStringLiteral("En etes-vous sur ?")))
+        return;
+    const auto rows = velmora::cancelDeal(game_, row);
+    if (!rows)
+        return;
+    velmora::writeReplayedRows(grid_, game_, *rows);
+    if (redisplay_)
+        redisplay_();
+}
+
+bool GridGestures::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid_->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            StringGrid1MouseDown(e->button(), e->position().toPoint());
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            StringGrid1MouseUp();
+            break;
+        case QEvent::MouseButtonDblClick: {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() == Qt::LeftButton)
+                StringGrid1DblClick(e->position().toPoint());
+            break;
+        }
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

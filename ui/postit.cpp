@@ -1,0 +1,137 @@
+#include "postit.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+namespace velmora {
+
+NoteGeometry gridNoteGeometry(int columnWidth, int lineCount, QPoint gridInWindow, QPoint pointer,
+                              QPoint windowOnScreen, const QRect &screen)
+{
+    const int width = 3 * columnWidth;
+    const int height = lineCount * kNoteLineHeight + 50;
+    int left = gridInWindow.x() + pointer.x() + windowOnScreen.x() + 10;
+    int top = gridInWindow.y() + pointer.y() + windowOnScreen.y() + 50;
+    if (top + height > screen.y() + screen.height())
+        top -= height;
+    if (left + width > screen.x() + screen.width())
+        left -= width;
+    return {QRect(left, top, width, height), QSize(width - 5, height)};
+}
+
+}  // namespace velmora
+
+namespace {
+
+// The coloured corner mark: a thick rounded outline mostly hidden under the
+// text box. Drawn as pen OR NOT background, so it reads as a light tint of
+// the pen colour on the grey note.
+class CornerMark : public QWidget {
+public:
+    explicit CornerMark(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+        QPen pen(QColor(0, 128, 128));
+        pen.setWidth(4);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRect(2, 2, width() - 4, height() - 4), 6, 6);
+    }
+};
+
+}  // namespace
+
+TPostIt::TPostIt(QWidget *parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("PostIt"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(pal);
+    resize(264, 142);
+
+    Shape1 = new CornerMark(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(4, 4, 25, 25);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 8, 248, 121);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    QFont font(QStringLiteral("System"));
+    font.setPixelSize(13);
+    Memo1->setFont(font);
+    QPalette memoPal = Memo1->palette();
+    memoPal.setColor(QPalette::Base, QColor(255, 255, 128));
+    memoPal.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(memoPal);
+    Memo1->viewport()->installEventFilter(this);
+    Memo1->installEventFilter(this);
+}
+
+void TPostIt::setLines(const QStringList &lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); }
+
+QStringList TPostIt::lines() const
+{
+    const QString text = Memo1->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TPostIt::showNote(const velmora::NoteGeometry &geometry)
+{
+    setGeometry(geometry.window);
+    Memo1->resize(geometry.memo);
+    show();
+}
+
+void TPostIt::showNoteAt(QPoint topLeft)
+{
+    move(topLeft);
+    show();
+}
+
+void TPostIt::closeNote() { hide(); }
+
+void TPostIt::FormMouseUp() { closeNote(); }
+
+void TPostIt::Memo1MouseUp() { closeNote(); }
+
+void TPostIt::mousePressEvent(QMouseEvent *event)
+{
+    FormMouseUp();
+    event->accept();
+}
+
+void TPostIt::mouseReleaseEvent(QMouseEvent *event)
+{
+    FormMouseUp();
+    event->accept();
+}
+
+bool TPostIt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        Memo1MouseUp();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
