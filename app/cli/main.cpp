@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "i18n/translate.h"
 
 #include <cstring>
 #include <iostream>
@@ -25,6 +26,8 @@ const Command kCommands[] = {
 
 int main(int argc, char **argv)
 {
+    // The explanation speaks the user's language when a catalogue is present.
+    TRANSLATE();
     if (argc < 2) {
         std::cerr << "velmora-cli: missing command\n" << kUsage;
         return 2;
