@@ -19,6 +19,7 @@ QMessageBox::Icon boxIcon(DialogSeam::Icon icon)
     case DialogSeam::Icon::Error: return QMessageBox::Critical;
     case DialogSeam::Icon::Warning: return QMessageBox::Warning;
     case DialogSeam::Icon::Information: break;
+    case DialogSeam::Icon::None: return QMessageBox::NoIcon;
     }
     return QMessageBox::Information;
 }

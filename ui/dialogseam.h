@@ -23,7 +23,7 @@ struct FileDialogOptions {
 // anything, so the whole program runs headless.
 class DialogSeam {
 public:
-    enum class Icon { Error, Warning, Information };
+    enum class Icon { Error, Warning, Information, None };
 
     virtual ~DialogSeam() = default;
     // A Yes/No question with the question icon; true only for Yes.

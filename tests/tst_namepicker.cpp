@@ -1,0 +1,250 @@
+#include "core/game.h"
+#include "core/messages.h"
+#include "scripteddialogs.h"
+#include "ui/namepicker.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using velmora::Game;
+
+namespace {
+
+// One token per picker showing: a name to choose, "=" for Ok with the line
+// left as it is, "*" for Ok with nothing selected, "" for "annuler".
+ScriptedDialogs::Step stepFor(const QString &token)
+{
+    if (token.isEmpty())
+        return pickerSteps::cancel();
+    if (token == QStringLiteral("="))
+        return pickerSteps::confirm();
+    if (token == QStringLiteral("*"))
+        return pickerSteps::confirmNothing();
+    return pickerSteps::choose(token);
+}
+
+void seat(Game &game, const QStringList &names)
+{
+    for (int n = 1; n <= velmora::kMaxSeats; ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = n <= names.size() ? names[n - 1].toStdString() : "";
+}
+
+const QString kTaker = QStringLiteral("Qui était le preneur ?");
+const QString kPartner = QStringLiteral("Qui tenait avec ?");
+const QString kDead = QStringLiteral("Qui jouait le mort ?");
+const QString kSecondDead = QStringLiteral("Second mort ?");
+
+QString question(const QString &q, const QString &offered) { return QStringLiteral("picker: %1 [%2]").arg(q, offered); }
+QString refusal(const QString &text) { return QStringLiteral("tell: erreur | ") + text; }
+
+}  // namespace
+
+class TestNamePicker : public QObject {
+    Q_OBJECT
+private slots:
+    void builtState();
+    void qui_data();
+    void qui();
+    void roles_data();
+    void roles();
+    void refusalsUseTheErrorIcon();
+    void picksAgainFromTheTakerAfterARefusal();
+};
+
+void TestNamePicker::builtState()
+{
+    Game game;
+    TFormQui picker(game);
+    QCOMPARE(picker.objectName(), QStringLiteral("FormQui"));
+    QCOMPARE(picker.windowTitle(), QStringLiteral("Sélectionnez son nom"));
+    QCOMPARE(picker.size(), QSize(317, 214));
+    QCOMPARE(picker.Label1->text(), kTaker);
+    QCOMPARE(picker.OKBtn->text(), QStringLiteral("Ok"));
+    QCOMPARE(picker.CancelBtn->text(), QStringLiteral("annuler"));
+    QCOMPARE(picker.ListBox1->count(), 1);
+    QCOMPARE(picker.ListBox1->item(0)->text(), QStringLiteral("..."));
+    QCOMPARE(picker.ListBox1->geometry(), QRect(66, 48, 185, 112));
+    QCOMPARE(picker.OKBtn->geometry(), QRect(80, 176, 77, 27));
+}
+
+void TestNamePicker::qui_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("seat");
+
+    const QStringList four{"Anne", "Bruno", "Claire", "Denis"};
+    QTest::newRow("first seat") << four << four << 0 << 1;
+    QTest::newRow("last seat") << four << four << 3 << 4;
+    QTest::newRow("same name twice gives the higher seat")
+        << QStringList{"Anne", "Bob", "Claire", "Bob"} << QStringList{"Anne", "Bob", "Claire", "Bob"} << 1 << 4;
+    QTest::newRow("a line no seat bears") << four << QStringList{"Zoé"} << 0 << 0;
+    QTest::newRow("a position beyond the list") << four << four << 9 << 0;
+    QTest::newRow("names compared exactly") << four << QStringList{"anne"} << 0 << 0;
+    QTest::newRow("seventh seat") << QStringList{"A", "B", "C", "D", "E", "F", "G"} << QStringList{"G"} << 0 << 7;
+}
+
+void TestNamePicker::qui()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, lines);
+    QFETCH(int, position);
+    QFETCH(int, seat);
+    Game game;
+    ::seat(game, names);
+    TFormQui picker(game);
+    picker.ListBox1->clear();
+    picker.ListBox1->addItems(lines);
+    QCOMPARE(picker.QUI(position), seat);
+}
+
+void TestNamePicker::roles_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<int>("morts");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QList<int>>("roles");  // taker, partner, dead, second dead
+    QTest::addColumn<QStringList>("exchanges");
+
+    const QStringList four{"Anne", "Bruno", "Claire", "Denis"};
+    const QStringList five{"Anne", "Bruno", "Claire", "Denis", "Emma"};
+    const QStringList seven{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred", "Gina"};
+
+    QTest::newRow("four seats: the taker only")
+        << 4 << 0 << four << QStringList{"Bruno"} << true << QList<int>{2, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis")};
+    QTest::newRow("three seats: the taker only")
+        << 3 << 0 << QStringList{"Anne", "Bruno", "Claire"} << QStringList{"Claire"} << true
+        << QList<int>{3, 0, 0, 0} << QStringList{question(kTaker, "Anne, Bruno, Claire")};
+    QTest::newRow("five seats: taker and partner")
+        << 5 << 0 << five << QStringList{"Anne", "Claire"} << true << QList<int>{1, 3, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma")};
+    QTest::newRow("five seats: the taker called himself")
+        << 5 << 0 << five << QStringList{"Denis", "="} << true << QList<int>{4, 4, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma")};
+    QTest::newRow("four seats and one dead")
+        << 4 << 1 << five << QStringList{"Bruno", "Emma"} << true << QList<int>{2, 0, 5, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kDead, "Anne, Claire, Denis, Emma")};
+    QTest::newRow("five seats and two dead: four questions")
+        << 5 << 2 << seven << QStringList{"Claire", "Anne", "Gina", "Emma"} << true << QList<int>{3, 1, 7, 5}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       question(kDead, "Bruno, Denis, Emma, Fred, Gina"),
+                       question(kSecondDead, "Bruno, Denis, Emma, Fred")};
+    QTest::newRow("four seats and two dead")
+        << 4 << 2 << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred"}
+        << QStringList{"Fred", "Anne", "Bruno"} << true << QList<int>{6, 0, 1, 2}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma, Fred"),
+                       question(kDead, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kSecondDead, "Bruno, Claire, Denis, Emma")};
+
+    QTest::newRow("taker: annuler")
+        << 4 << 0 << four << QStringList{""} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis"),
+                       refusal("Vous n'avez pas désigné le preneur.")};
+    QTest::newRow("taker: Ok with no name selected")
+        << 4 << 0 << four << QStringList{"*"} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis"),
+                       refusal("\"Vous devez répondre à la question.\""),
+                       refusal("Vous n'avez pas désigné le preneur.")};
+    QTest::newRow("no names at all")
+        << 3 << 0 << QStringList{} << QStringList{"*"} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, ""), refusal("\"Vous devez répondre à la question.\""),
+                       refusal("Vous n'avez pas désigné le preneur.")};
+    QTest::newRow("partner: annuler")
+        << 5 << 0 << five << QStringList{"Anne", ""} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma"),
+                       refusal("Vous n'avez pas désigné le joueur appelé.")};
+    QTest::newRow("first dead: annuler")
+        << 4 << 1 << five << QStringList{"Anne", ""} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kDead, "Bruno, Claire, Denis, Emma"),
+                       refusal("Vous n'avez pas désigné celui qui ne jouait pas.")};
+    QTest::newRow("first dead: Ok with no name selected")
+        << 4 << 1 << five << QStringList{"Anne", "*"} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kDead, "Bruno, Claire, Denis, Emma"),
+                       refusal("\"Vous devez répondre à la question.\""),
+                       refusal("Vous n'avez pas désigné celui qui ne jouait pas.")};
+    QTest::newRow("second dead: annuler")
+        << 5 << 2 << seven << QStringList{"Anne", "Bruno", "Claire", ""} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       question(kDead, "Claire, Denis, Emma, Fred, Gina"),
+                       question(kSecondDead, "Denis, Emma, Fred, Gina"),
+                       refusal("Vous n'avez pas désigné le second mort.")};
+}
+
+void TestNamePicker::roles()
+{
+    QFETCH(int, nombre);
+    QFETCH(int, morts);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, accepted);
+    QFETCH(QList<int>, roles);
+    QFETCH(QStringList, exchanges);
+
+    ScriptedDialogs seam;
+    for (const QString &a : answers)
+        seam.modalSteps.push_back(stepFor(a));
+    Game game;
+    seat(game, names);
+    game.NOMBRE = static_cast<std::uint8_t>(nombre);
+    game.MORTS = static_cast<std::uint8_t>(morts);
+    game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 6;  // left from an earlier deal
+    TFormQui picker(game);
+
+    QCOMPARE(velmora::askRoles(game, picker, nullptr), accepted);
+    QCOMPARE(seam.log, exchanges);
+    QVERIFY(seam.unexpected.isEmpty());
+    QVERIFY(seam.modalSteps.empty());
+    QCOMPARE((QList<int>{game.TPRENEUR, game.TAPPELE, game.TMORT1, game.TMORT2}), roles);
+}
+
+void TestNamePicker::refusalsUseTheErrorIcon()
+{
+    ScriptedDialogs seam;
+    seam.modalSteps.push_back(pickerSteps::confirmNothing());
+    Game game;
+    seat(game, {"Anne", "Bruno", "Claire"});
+    game.NOMBRE = 3;
+    TFormQui picker(game);
+    QVERIFY(!velmora::askRoles(game, picker, nullptr));
+    QCOMPARE(seam.icons,
+             (QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Error, velmora::DialogSeam::Icon::Error}));
+}
+
+void TestNamePicker::picksAgainFromTheTakerAfterARefusal()
+{
+    ScriptedDialogs seam;
+    Game game;
+    seat(game, {"Anne", "Bruno", "Claire", "Denis", "Emma"});
+    game.NOMBRE = 5;
+    TFormQui picker(game);
+    seam.modalSteps = {pickerSteps::choose("Bruno"), pickerSteps::cancel()};
+    QVERIFY(!velmora::askRoles(game, picker, nullptr));
+    seam.log.clear();
+    seam.modalSteps = {pickerSteps::choose("Emma"), pickerSteps::choose("Anne")};
+    QVERIFY(velmora::askRoles(game, picker, nullptr));
+    QCOMPARE(seam.entries("picker").size(), 2);
+    QVERIFY(seam.entries("picker").first().startsWith(kTaker));
+    QCOMPARE((QList<int>{game.TPRENEUR, game.TAPPELE}), (QList<int>{5, 1}));
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    QApplication app(argc, argv);
+    TestNamePicker test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_namepicker.moc"

@@ -1,0 +1,190 @@
+#include "namepicker.h"
+
+#include "core/game.h"
+#include "dialogseam.h"
+#include "uitext.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+QString seatName(const velmora::Game &game, int seat)
+{
+    return QString::fromStdString(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS);
+}
+
+}  // namespace
+
+TFormQui::TFormQui(velmora::Game &game, QWidget *parent)
+    : QDialog(parent), game_(game)
+{
+    using velmora::Msg;
+    setObjectName(QStringLiteral("FormQui"));
+    setFixedSize(317, 214);
+    setFont(velmora::dialogFont(11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(pal);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::StyledPanel);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 300, 161);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(velmora::dialogFont(13));
+    // Wide enough for the longest question without clipping it.
+    Label1->setGeometry(40, 24, 237, 17);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(66, 48, 185, 112);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->addItem(QStringLiteral("..."));
+
+    OKBtn = new QPushButton(this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(80, 176, 77, 27);
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OKBtn->setDefault(true);
+
+    CancelBtn = new QPushButton(this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(162, 176, 77, 27);
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    CancelBtn->setAutoDefault(false);
+
+    setTabOrder(ListBox1, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TFormQui::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TFormQui::CancelBtnClick);
+
+    Label1->setText(velmora::msg(Msg::rsquitaitlepre));
+    OKBtn->setText(velmora::msg(Msg::rsok));
+    CancelBtn->setText(velmora::msg(Msg::rsannuler));
+    setWindowTitle(velmora::msg(Msg::rsselectionneznom));
+}
+
+void TFormQui::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ListBox1->setFocus();
+}
+
+int TFormQui::selectedLine() const
+{
+    const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
+    return chosen.isEmpty() ? -1 : ListBox1->row(chosen.first());
+}
+
+int TFormQui::QUI(int position) const
+{
+    const QListWidgetItem *line = ListBox1->item(position);
+    if (!line)
+        return 0;
+    int seat = 0;
+    for (int n = 1; n <= velmora::kMaxSeats; ++n) {
+        if (seatName(game_, n) == line->text())
+            seat = n;
+    }
+    return seat;
+}
+
+void TFormQui::OKBtnClick()
+{
+    using velmora::Msg;
+    const int line = selectedLine();
+    if (line < 0) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, velmora::msg(Msg::rserreur),
+                                QLatin1Char('"') + velmora::msg(Msg::rsvousdevezrpo) + QLatin1Char('"'));
+        done(QDialog::Rejected);
+        return;
+    }
+    const auto seat = static_cast<std::uint8_t>(QUI(line));
+    if (game_.TPRENEUR == 0)
+        game_.TPRENEUR = seat;
+    else if (game_.TAPPELE == 0 && game_.NOMBRE == 5)
+        game_.TAPPELE = seat;
+    else if (game_.TMORT1 == 0)
+        game_.TMORT1 = seat;
+    else if (game_.TMORT2 == 0)
+        game_.TMORT2 = seat;
+    done(QDialog::Accepted);
+}
+
+void TFormQui::CancelBtnClick() { done(QDialog::Rejected); }
+
+namespace velmora {
+namespace {
+
+// Refills the picker with the named seats other than those given.
+void offerNames(const Game &game, TFormQui &picker, std::initializer_list<int> leftOut)
+{
+    picker.ListBox1->clear();
+    for (int n = 1; n <= kMaxSeats; ++n) {
+        if (std::find(leftOut.begin(), leftOut.end(), n) != leftOut.end())
+            continue;
+        const QString name = seatName(game, n);
+        if (!name.isEmpty())
+            picker.ListBox1->addItem(name);
+    }
+}
+
+bool ask(TFormQui &picker, Msg question)
+{
+    picker.Label1->setText(msg(question));
+    return dialogs().runModal(picker) == QDialog::Accepted;
+}
+
+void refuse(QWidget *parent, Msg message)
+{
+    dialogs().tell(parent, DialogSeam::Icon::Error, msg(Msg::rserreur), msg(message));
+}
+
+}  // namespace
+
+bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent)
+{
+    game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
+    offerNames(game, picker, {});
+
+    if (!ask(picker, Msg::rsquitaitlepre) || game.TPRENEUR == 0) {
+        refuse(messageParent, Msg::rsvousnavezpas3);
+        game.TPRENEUR = 0;
+        return false;
+    }
+    // The same list again, the taker's line still selected: choosing him
+    // means he called himself.
+    if (game.NOMBRE == 5 && (!ask(picker, Msg::rsquitenezavec) || game.TAPPELE == 0)) {
+        refuse(messageParent, Msg::rsvousnavezpas4);
+        game.TPRENEUR = game.TAPPELE = 0;
+        return false;
+    }
+    offerNames(game, picker, {game.TPRENEUR, game.TAPPELE});
+    if (game.MORTS >= 1 && (!ask(picker, Msg::rsquijouaitlem) || game.TMORT1 == 0)) {
+        refuse(messageParent, Msg::rsvousnavezpas5);
+        game.TPRENEUR = game.TAPPELE = game.TMORT1 = 0;
+        return false;
+    }
+    offerNames(game, picker, {game.TMORT1, game.TPRENEUR, game.TAPPELE});
+    if (game.MORTS == 2 && (!ask(picker, Msg::rssecondmort) || game.TMORT2 == 0)) {
+        refuse(messageParent, Msg::rsvousnavezpas6);
+        game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora

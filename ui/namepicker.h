@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace velmora {
+class Game;
+}
+
+// The name picker: a small modal dialog that lists the seats' names and
+// fills the next role of the deal being stored (taker, called partner, dead
+// seats) with the seat chosen.
+class TFormQui : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormQui(velmora::Game &game, QWidget *parent = nullptr);
+
+    // The seat whose name is the list line at `position`: the last seat
+    // bearing exactly that name, 0 when none does.
+    int QUI(int position) const;
+    // The line chosen by the user, -1 when no line is selected.
+    int selectedLine() const;
+
+    QFrame *Bevel1;
+    QLabel *Label1;
+    QListWidget *ListBox1;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+
+public slots:
+    void OKBtnClick();
+    void CancelBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    velmora::Game &game_;
+};
+
+namespace velmora {
+
+// The role questions asked before a deal is stored: the taker, the called
+// partner at five active seats, then the dead seats. Each question runs the
+// picker through the dialog seam; a missing answer is refused with its own
+// message. True when every role needed was given; false leaves the four
+// roles as the refusal says (the deal must then not be stored).
+bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent);
+
+}  // namespace velmora

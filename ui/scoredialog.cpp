@@ -1,0 +1,426 @@
+#include "scoredialog.h"
+
+#include "core/explanation.h"
+#include "core/scoring.h"
+#include "dialogseam.h"
+#include "namepicker.h"
+#include "uitext.h"
+
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include <new>
+#include <vector>
+
+namespace {
+
+using velmora::Msg;
+using velmora::msg;
+
+QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QLineEdit *field(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(x, y, w, h);
+    return e;
+}
+
+QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, h);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void setTextColour(QLineEdit *e, const QColor &c)
+{
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, c);
+    e->setPalette(p);
+}
+
+// Buttons of a group that may have none pressed but never two.
+void makeReleasable(std::initializer_list<QToolButton *> group)
+{
+    const std::vector<QToolButton *> buttons(group);
+    for (QToolButton *b : buttons) {
+        QObject::connect(b, &QToolButton::toggled, b, [b, buttons](bool down) {
+            if (!down)
+                return;
+            for (QToolButton *other : buttons) {
+                if (other != b)
+                    other->setChecked(false);
+            }
+        });
+    }
+}
+
+void makeExclusive(QObject *owner, std::initializer_list<QToolButton *> buttons)
+{
+    auto *group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    for (QToolButton *b : buttons)
+        group->addButton(b);
+}
+
+// Days since 30 December 1899, the time of day as the fraction.
+double dayCount(const QDateTime &when)
+{
+    const qint64 days = QDate(1899, 12, 30).daysTo(when.date());
+    return static_cast<double>(days) + when.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+}  // namespace
+
+Tformcalc::Tformcalc(velmora::Game &game, QLineEdit &dealsCounter, QWidget *parent)
+    : QDialog(parent), game_(game), dealsCounter_(dealsCounter)
+{
+    setObjectName(QStringLiteral("formcalc"));
+    setWindowTitle(QStringLiteral("Calculer un score"));
+    setFixedSize(548, 323);
+    setFont(velmora::dialogFont(11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    buildControls();
+    setCaptions();
+}
+
+QToolButton *Tformcalc::toggle(const char *name, int x, int y, int w, int h)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, h);
+    b->setCheckable(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+void Tformcalc::buildControls()
+{
+    Label7 = label(this, "Label7", 24, 8, 57, 14);
+    Edit2 = field(this, "Edit2", 80, 8, 65, 21);
+    Edit2->setReadOnly(true);
+    Edit2->setFocusPolicy(Qt::NoFocus);
+    QPalette face = Edit2->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    Edit2->setPalette(face);
+    Edit2->setText(QStringLiteral("1"));
+
+    Label1 = label(this, "Label1", 24, 40, 41, 14);
+    Edit1 = field(this, "Edit1", 64, 32, 49, 21);
+    Label2 = label(this, "Label2", 120, 40, 77, 14);
+    SpeedButton1 = toggle("SpeedButton1", 200, 32, 73, 25);
+    SpeedButton2 = toggle("SpeedButton2", 280, 32, 73, 25);
+
+    Label4 = label(this, "Label4", 24, 64, 96, 14);
+    SpeedButton7 = toggle("SpeedButton7", 24, 80, 25, 25);
+    SpeedButton8 = toggle("SpeedButton8", 48, 80, 25, 25);
+    SpeedButton9 = toggle("SpeedButton9", 72, 80, 25, 25);
+    SpeedButton10 = toggle("SpeedButton10", 96, 80, 25, 25);
+    SpeedButton11 = toggle("SpeedButton11", 24, 104, 49, 25);
+    SpeedButton12 = toggle("SpeedButton12", 72, 104, 49, 25);
+
+    Label3 = label(this, "Label3", 192, 64, 97, 14);
+    SpeedButton3 = toggle("SpeedButton3", 176, 80, 65, 25);
+    SpeedButton4 = toggle("SpeedButton4", 240, 80, 65, 25);
+    SpeedButton5 = toggle("SpeedButton5", 176, 104, 129, 25);
+    SpeedButton6 = toggle("SpeedButton6", 176, 128, 129, 25);
+
+    Label5 = label(this, "Label5", 408, 64, 38, 14);
+    SpeedButton13 = toggle("SpeedButton13", 328, 80, 97, 25);
+    SpeedButton15 = toggle("SpeedButton15", 328, 104, 49, 25);
+    SpeedButton19 = toggle("SpeedButton19", 376, 104, 49, 25);
+    SpeedButton16 = toggle("SpeedButton16", 432, 80, 97, 25);
+    SpeedButton17 = toggle("SpeedButton17", 432, 104, 97, 25);
+    SpeedButton18 = toggle("SpeedButton18", 432, 128, 97, 25);
+    SpeedButton20 = toggle("SpeedButton20", 328, 168, 105, 25);
+    SpeedButton14 = toggle("SpeedButton14", 432, 168, 97, 25);
+
+    makeExclusive(this, {SpeedButton1, SpeedButton2});
+    makeExclusive(this, {SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10});
+    makeExclusive(this, {SpeedButton11, SpeedButton12});
+    makeExclusive(this, {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6});
+    makeExclusive(this, {SpeedButton15, SpeedButton19});
+    makeReleasable({SpeedButton16, SpeedButton17, SpeedButton18});
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::StyledPanel);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(16, 168, 265, 137);
+    Bevel1->lower();
+
+    BitBtn4 = button(this, "BitBtn4", 144, 184, 121, 33);
+    Label8 = label(this, "Label8", 24, 232, 112, 14);
+    Edit3 = field(this, "Edit3", 144, 224, 121, 21);
+    Label9 = label(this, "Label9", 24, 264, 118, 14);
+    Edit4 = field(this, "Edit4", 144, 256, 121, 21);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(288, 200, 249, 81);
+    Memo1->setReadOnly(true);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setFont(velmora::dialogFont(11));
+    QPalette memo = Memo1->palette();
+    memo.setColor(QPalette::Text, QColor(0, 0, 128));
+    // The light blue-grey of an inactive window border.
+    memo.setColor(QPalette::Base, QColor(244, 247, 252));
+    Memo1->setPalette(memo);
+
+    OKBtn = button(this, "OKBtn", 296, 284, 77, 27);
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OKBtn->setEnabled(false);
+    CancelBtn = button(this, "CancelBtn", 376, 284, 77, 27);
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    HelpBtn = button(this, "HelpBtn", 456, 284, 77, 27);
+    HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+
+    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(CancelBtn, HelpBtn);
+    setTabOrder(HelpBtn, Edit1);
+    setTabOrder(Edit1, Edit3);
+    setTabOrder(Edit3, Edit4);
+    setTabOrder(Edit4, BitBtn4);
+
+    connect(BitBtn4, &QPushButton::clicked, this, &Tformcalc::BitBtn4Click);
+    connect(OKBtn, &QPushButton::clicked, this, &Tformcalc::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &Tformcalc::CancelBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &Tformcalc::HelpBtnClick);
+
+    resetEntries();
+}
+
+void Tformcalc::setCaptions()
+{
+    Label7->setText(msg(Msg::rspartienr));
+    Label1->setText(msg(Msg::rspoint));
+    Label2->setText(msg(Msg::rseffectuespar));
+    SpeedButton1->setText(QStringLiteral("le preneur"));
+    SpeedButton2->setText(QStringLiteral("la défense"));
+    Label4->setText(msg(Msg::rsnbdebouts));
+    SpeedButton7->setText(QStringLiteral("0"));
+    SpeedButton8->setText(QStringLiteral("1"));
+    SpeedButton9->setText(QStringLiteral("2"));
+    SpeedButton10->setText(QStringLiteral("3"));
+    SpeedButton11->setText(msg(Msg::rspreneur));
+    SpeedButton12->setText(msg(Msg::rsdefense));
+    Label3->setText(msg(Msg::rscontratdemande));
+    SpeedButton3->setText(msg(Msg::rsprise));
+    SpeedButton4->setText(msg(Msg::rsgarde));
+    SpeedButton5->setText(msg(Msg::rsgardesans));
+    SpeedButton6->setText(msg(Msg::rsgardecontre));
+    Label5->setText(msg(Msg::rsprimes));
+    SpeedButton13->setText(msg(Msg::rspetitaubout));
+    SpeedButton15->setText(msg(Msg::rspreneur));
+    SpeedButton19->setText(msg(Msg::rsdefense));
+    SpeedButton16->setText(msg(Msg::rspoigneesimple));
+    SpeedButton17->setText(msg(Msg::rspoigneedouble));
+    SpeedButton18->setText(msg(Msg::rspoigneetriple));
+    SpeedButton20->setText(msg(Msg::rschelemannonce));
+    SpeedButton14->setText(msg(Msg::rschelemrealise));
+    BitBtn4->setText(msg(Msg::rscalcul));
+    Label8->setText(msg(Msg::rslepreneurmarque));
+    Label9->setText(msg(Msg::rsladefensemarque));
+    OKBtn->setText(msg(Msg::rsok));
+    CancelBtn->setText(msg(Msg::rsannuler));
+    HelpBtn->setText(msg(Msg::rsaide));
+    showPendingResults();
+}
+
+void Tformcalc::resetEntries()
+{
+    Edit1->setText(QStringLiteral("0"));
+    SpeedButton1->setChecked(true);
+    SpeedButton11->setChecked(true);
+    SpeedButton15->setChecked(true);
+    SpeedButton9->setChecked(true);
+    SpeedButton4->setChecked(true);
+    for (QToolButton *b : {SpeedButton13, SpeedButton16, SpeedButton17, SpeedButton18, SpeedButton20, SpeedButton14})
+        b->setChecked(false);
+}
+
+void Tformcalc::showPendingResults()
+{
+    for (QLineEdit *e : {Edit3, Edit4}) {
+        setTextColour(e, Qt::black);
+        e->setText(msg(Msg::rscalculer));
+    }
+}
+
+velmora::TCALCUL Tformcalc::entries() const
+{
+    velmora::TCALCUL d;
+    d.POINTS = velmora::wholeNumber(Edit1->text()).value_or(0);
+    d.POINTSPRENEUR = SpeedButton1->isChecked();
+    d.NBBOUTS = SpeedButton7->isChecked() ? 0 : SpeedButton8->isChecked() ? 1 : SpeedButton9->isChecked() ? 2 : 3;
+    d.BOUTSPRENEUR = SpeedButton11->isChecked();
+    d.CONTRAT = SpeedButton3->isChecked()   ? 1
+                : SpeedButton4->isChecked() ? 2
+                : SpeedButton5->isChecked() ? 4
+                : SpeedButton6->isChecked() ? 6
+                                            : 0;
+    d.PETITAUBOUT = SpeedButton13->isChecked();
+    d.PETITAUBOUTPRENEUR = SpeedButton15->isChecked();
+    d.SIMPLE = SpeedButton16->isChecked();
+    d.DOUBLE = SpeedButton17->isChecked();
+    d.TRIPLE = SpeedButton18->isChecked();
+    d.ANNONCECHELEM = SpeedButton20->isChecked();
+    d.CHELEMOK = SpeedButton14->isChecked();
+    return d;
+}
+
+bool Tformcalc::checkContractAndOudlers()
+{
+    const QString title = msg(Msg::rserreur);
+    if (!SpeedButton3->isChecked() && !SpeedButton4->isChecked() && !SpeedButton5->isChecked() &&
+        !SpeedButton6->isChecked()) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::None, title, msg(Msg::rsvousnavezpas));
+        return false;
+    }
+    if (!SpeedButton7->isChecked() && !SpeedButton8->isChecked() && !SpeedButton9->isChecked() &&
+        !SpeedButton10->isChecked()) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::None, title, msg(Msg::rsvousnavezpas2));
+        return false;
+    }
+    return true;
+}
+
+// Explains the deal in the memo and shows both sides' results in their
+// colours; LESCORE takes the deal score.
+void Tformcalc::showResults(const velmora::TCALCUL &deal)
+{
+    const velmora::Explanation e = velmora::explainDeal(deal, game_.NOMBRE);
+    QStringList lines;
+    for (const std::string &line : e.lines)
+        lines << QString::fromStdString(line);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    game_.LESCORE = e.score.L;
+    auto colour = [](const velmora::Rgb &c) { return QColor(c.r, c.g, c.b); };
+    setTextColour(Edit3, colour(e.attackColor));
+    setTextColour(Edit4, colour(e.defenseColor));
+    Edit3->setText(QString::fromStdString(e.attackText));
+    Edit4->setText(QString::fromStdString(e.defenseText));
+}
+
+void Tformcalc::BitBtn4Click()
+{
+    Memo1->clear();
+    game_.LESCORE = 0;
+    if (!checkContractAndOudlers())
+        return;
+    showResults(entries());
+    OKBtn->setEnabled(true);
+}
+
+void Tformcalc::OKBtnClick()
+{
+    const QString title = msg(Msg::rserreur);
+    // The deal stored and the score applied both come from the entries as
+    // they stand now, so a points text that cannot be read stores nothing.
+    if (!velmora::wholeNumber(Edit1->text())) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
+                                QStringLiteral("Les points doivent être un nombre entier."));
+        return;
+    }
+    if (!checkContractAndOudlers() || !picker_ || !velmora::askRoles(game_, *picker_, this))
+        return;
+    const std::optional<std::int32_t> k = velmora::wholeNumber(Edit2->text());
+    if (!k || *k < 1) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
+                                QStringLiteral("Le numéro de la donne doit être un nombre entier positif."));
+        return;
+    }
+
+    velmora::TCALCUL deal = entries();
+    deal.NUMERO = *k;
+    deal.VISIBLE = true;
+    deal.PRENEUR = game_.TPRENEUR;
+    deal.APPELE = game_.TAPPELE;
+    deal.MORT1 = game_.TMORT1;
+    deal.MORT2 = game_.TMORT2;
+    deal.QUAND = dayCount(QDateTime::currentDateTime());
+    const velmora::DealScore score = velmora::CALCULSCORE(deal, game_.NOMBRE);
+    deal.ATTAQUE = score.attack;
+    deal.DEFENSE = score.defense;
+    try {
+        game_.storeDeal(*k, deal);
+    } catch (const std::bad_alloc &) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
+                                QStringLiteral("Mémoire insuffisante pour enregistrer la donne %1.").arg(*k));
+        return;
+    }
+    dealsCounter_.setText(QString::number(*k));
+    showResults(deal);
+    game_.AJOUTEPARTIE(*k, score.L);
+
+    resetEntries();
+    showPendingResults();
+    game_.VMCHANGE = true;
+    OKBtn->setEnabled(false);
+    accept();
+}
+
+void Tformcalc::CancelBtnClick() { reject(); }
+
+void Tformcalc::HelpBtnClick()
+{
+    if (helpCommand)
+        helpCommand();
+}
+
+void Tformcalc::FormActivate() { Edit1->setFocus(); }
+
+void Tformcalc::FormKeyDown(int key)
+{
+    if (key == Qt::Key_F1 && contextHelp)
+        contextHelp(HelpContext);
+}
+
+void Tformcalc::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void Tformcalc::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void Tformcalc::keyPressEvent(QKeyEvent *event)
+{
+    // Keys typed into a control are that control's; only the dialog's own
+    // keys reach the help.
+    QWidget *focus = focusWidget();
+    if (!focus || focus == this)
+        FormKeyDown(event->key());
+    QDialog::keyPressEvent(event);
+}

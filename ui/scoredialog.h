@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/game.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TFormQui;
+
+// The score entry dialog: one deal's card points, contract, oudlers and
+// bonuses. "CALCULER" explains the deal's score; "Ok" asks the roles, stores
+// the deal, applies it to the players and gets ready for the next deal.
+class Tformcalc : public QDialog {
+    Q_OBJECT
+public:
+    // `dealsCounter` is the main window's deals counter, which a stored deal
+    // advances to its own number.
+    Tformcalc(velmora::Game &game, QLineEdit &dealsCounter, QWidget *parent = nullptr);
+
+    // The picker that asks the roles; created after this dialog.
+    void setNamePicker(TFormQui *picker) { picker_ = picker; }
+
+    // "aide": the main window's help command.
+    std::function<void()> helpCommand;
+    // F1 on the dialog itself asks for the help of a context number; no help
+    // system answers such requests unless one is set here.
+    std::function<void(int)> contextHelp;
+    static constexpr int HelpContext = 1;
+
+    // The deal the entries describe now (points as typed, 0 when not a whole
+    // number); roles, number and date are left empty.
+    velmora::TCALCUL entries() const;
+    // Puts every entry back to its state for a new deal.
+    void resetEntries();
+
+    QLabel *Label7;
+    QLineEdit *Edit2;
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QLabel *Label2;
+    QToolButton *SpeedButton1;
+    QToolButton *SpeedButton2;
+    QLabel *Label4;
+    QToolButton *SpeedButton7;
+    QToolButton *SpeedButton8;
+    QToolButton *SpeedButton9;
+    QToolButton *SpeedButton10;
+    QToolButton *SpeedButton11;
+    QToolButton *SpeedButton12;
+    QLabel *Label3;
+    QToolButton *SpeedButton3;
+    QToolButton *SpeedButton4;
+    QToolButton *SpeedButton5;
+    QToolButton *SpeedButton6;
+    QLabel *Label5;
+    QToolButton *SpeedButton13;
+    QToolButton *SpeedButton15;
+    QToolButton *SpeedButton19;
+    QToolButton *SpeedButton16;
+    QToolButton *SpeedButton17;
+    QToolButton *SpeedButton18;
+    QToolButton *SpeedButton20;
+    QToolButton *SpeedButton14;
+    QFrame *Bevel1;
+    QPushButton *BitBtn4;
+    QLabel *Label8;
+    QLineEdit *Edit3;
+    QLabel *Label9;
+    QLineEdit *Edit4;
+    QPlainTextEdit *Memo1;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+    QPushButton *HelpBtn;
+
+public slots:
+    void BitBtn4Click();
+    void OKBtnClick();
+    void CancelBtnClick();
+    void HelpBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void setCaptions();
+    QToolButton *toggle(const char *name, int x, int y, int w, int h);
+    bool checkContractAndOudlers();
+    void showResults(const velmora::TCALCUL &deal);
+    void showPendingResults();
+    void FormActivate();
+    void FormKeyDown(int key);
+
+    velmora::Game &game_;
+    QLineEdit &dealsCounter_;
+    TFormQui *picker_ = nullptr;
+};

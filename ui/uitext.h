@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/messages.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace velmora {
+
+// The current text of a catalogue message, for a widget.
+inline QString msg(Msg m) { return QString::fromStdString(tr(m)); }
+
+// Velmora's sans-serif font at the given pixel height: an Arial-like face
+// where one is installed, so captions fit the buttons laid out for it.
+inline QFont sansFont(int pixels, bool bold = false)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                   QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+// The font of the dialogs: bold sans-serif at the given pixel height.
+inline QFont dialogFont(int pixels) { return sansFont(pixels, true); }
+
+// A text read as a whole number: an optional sign and decimal digits only,
+// within the 32-bit range; nothing for any other text.
+inline std::optional<std::int32_t> wholeNumber(const QString &text)
+{
+    int i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    for (int k = i; k < text.size(); ++k) {
+        if (text[k] < QLatin1Char('0') || text[k] > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+// Colours of the scores: red below zero, blue otherwise.
+inline const QColor kScoreRed{255, 0, 0};
+inline const QColor kScoreBlue{0, 0, 255};
+
+}  // namespace velmora
