@@ -1,0 +1,189 @@
+#include "core/game.h"
+#include "core/scoring.h"
+#include "core/statistics.h"
+#include "dealbuilder.h"
+#include "ui/statwindow.h"
+
+#include <QTableWidget>
+#include <QtTest>
+
+using velmora::Game;
+
+namespace {
+
+// The game and the two main-window controls the statistics window reads.
+struct MainWindowState {
+    Game game;
+    QTableWidget grid{2, 4};
+    QString counter = QStringLiteral("0");
+
+    void newGame(const QStringList &names, int dead)
+    {
+        game.RAZ();
+        for (int n = 1; n <= names.size(); ++n)
+            game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names.at(n - 1).toStdString();
+        game.NOMBRE = static_cast<std::uint8_t>(names.size() - dead);
+        game.MORTS = static_cast<std::uint8_t>(dead);
+        counter = QStringLiteral("0");
+        grid.setRowCount(2);
+    }
+
+    void add(const velmora::TCALCUL &deal)
+    {
+        const int k = counter.toInt() + 1;
+        game.storeDeal(k, deal);
+        game.AJOUTEPARTIE(k, velmora::CALCULSCORE(deal, game.NOMBRE).L);
+        counter = QString::number(k);
+        grid.setRowCount(k + 1);
+    }
+};
+
+int fitted(const QFontMetrics &fm, const QStringList &texts)
+{
+    int widest = 0;
+    for (const QString &t : texts)
+        widest = std::max(widest, fm.horizontalAdvance(t));
+    return widest > 0 ? widest + 8 : 64;
+}
+
+QStringList labels(int from, int to)
+{
+    QStringList out;
+    for (int r = from; r <= to; ++r)
+        out << QString::fromStdString(velmora::statisticsLabels()[static_cast<std::size_t>(r)]);
+    return out;
+}
+
+}  // namespace
+
+class TestStatWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void opensFromThreeDeals_data();
+    void opensFromThreeDeals();
+    void twoGamesInARow();
+    void figuresKeptWhileOpen();
+    void countersTextNotANumber();
+};
+
+void TestStatWindow::opensFromThreeDeals_data()
+{
+    QTest::addColumn<int>("deals");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no deal") << 0 << false;
+    QTest::newRow("two deals") << 2 << false;
+    QTest::newRow("three deals") << 3 << true;
+    QTest::newRow("ten deals") << 10 << true;
+}
+
+void TestStatWindow::opensFromThreeDeals()
+{
+    QFETCH(int, deals);
+    QFETCH(bool, opens);
+    MainWindowState s;
+    s.newGame({"Nord", "Est", "Sud"}, 0);
+    for (int k = 0; k < deals; ++k)
+        s.add(DealBuilder().points(50).bouts(1).roles(1 + k % 3));
+    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    form.showFromMainWindow();
+    QCOMPARE(form.isVisible(), opens);
+}
+
+void TestStatWindow::twoGamesInARow()
+{
+    MainWindowState s;
+    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    const QFontMetrics fm(form.font());
+
+    // First game: five players, Alexandre takes every deal.
+    s.newGame({"Alexandre", "Bea", "Chloé", "Dominique", "Eve"}, 0);
+    s.add(DealBuilder().contrat(2).points(60).bouts(2).roles(1, 3));
+    s.add(DealBuilder().contrat(4).points(30).bouts(1).petit(1).roles(1, 2));
+    s.add(DealBuilder().contrat(1).points(45).bouts(2).poignee(1).roles(1, 1));
+    form.showFromMainWindow();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.columnCount(), 6);
+    QCOMPARE(form.rowCount(), 20);
+    const velmora::StatisticsTable first = velmora::STATISTIQUES(s.game, 3);
+    for (int n = 1; n <= 5; ++n) {
+        for (int r = 0; r < velmora::kStatRows; ++r)
+            QCOMPARE(form.cellText(n, r),
+                     QString::fromStdString(first.columns[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(r)]));
+        QCOMPARE(form.cellText(n, 19), QString());
+    }
+    QCOMPARE(form.cellText(1, 0), QStringLiteral("Alexandre"));
+    QCOMPARE(form.cellText(1, 8), QStringLiteral("100%"));
+    QCOMPARE(form.cellText(2, 2), QString());
+    for (int r = 0; r < velmora::kStatRows; ++r)
+        QCOMPARE(form.cellText(0, r), labels(r, r).first());
+    // First display: the labels of rows 0 to 16 size column 0, the player
+    // columns keep the default width.
+    QCOMPARE(form.columnWidth(0), fitted(fm, labels(0, 16)));
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(form.columnWidth(n), 64);
+    QStringList alexandre;
+    for (int r = 0; r < velmora::kStatRows; ++r)
+        alexandre << form.cellText(1, r);
+    form.close();
+    QVERIFY(!form.isVisible());
+
+    // Second game: seven players of whom two sit out; Alexandre never takes.
+    s.newGame({"Alexandre", "Bea", "Chloé", "Dominique", "Eve", "Fanny", "Gaspard"}, 2);
+    s.add(DealBuilder().contrat(2).points(50).bouts(2).roles(2, 3, 6, 7));
+    s.add(DealBuilder().contrat(2).points(30).bouts(2).roles(7, 2, 1, 3));
+    s.add(DealBuilder().contrat(6).points(70).bouts(3).roles(6, 6, 4, 5));
+    form.showFromMainWindow();
+    QCOMPARE(form.columnCount(), 8);
+    const velmora::StatisticsTable second = velmora::STATISTIQUES(s.game, 3);
+    for (int n = 1; n <= 7; ++n) {
+        QVERIFY(!form.cellText(n, 0).isEmpty());
+        for (int r = 0; r < velmora::kStatRows; ++r)
+            QCOMPARE(form.cellText(n, r),
+                     QString::fromStdString(second.columns[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(r)]));
+    }
+    // Nothing is left over from the first game.
+    for (int r = 2; r < velmora::kStatRows; ++r)
+        QCOMPARE(form.cellText(1, r), QString());
+    // Second display: each column fits what it held before it.
+    QCOMPARE(form.columnWidth(0), fitted(fm, labels(0, 18)));
+    QCOMPARE(form.columnWidth(1), fitted(fm, alexandre));
+    QCOMPARE(form.columnWidth(6), 64);
+    QCOMPARE(form.columnWidth(7), 64);
+}
+
+void TestStatWindow::figuresKeptWhileOpen()
+{
+    MainWindowState s;
+    s.newGame({"Nord", "Est", "Sud", "Ouest"}, 0);
+    for (int k = 0; k < 3; ++k)
+        s.add(DealBuilder().contrat(2).points(50).bouts(1).roles(1));
+    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    form.showFromMainWindow();
+    QCOMPARE(form.cellText(1, 2), QString());
+    QCOMPARE(form.cellText(1, 3), QStringLiteral("3"));
+
+    s.add(DealBuilder().contrat(2).points(50).bouts(1).roles(1));
+    form.showFromMainWindow();  // already open: brought forward only
+    QCOMPARE(form.cellText(1, 3), QStringLiteral("3"));
+    QCOMPARE(form.cellText(1, 8), QStringLiteral("100%"));
+
+    form.hide();
+    form.showFromMainWindow();
+    QCOMPARE(form.cellText(1, 3), QStringLiteral("4"));
+}
+
+void TestStatWindow::countersTextNotANumber()
+{
+    MainWindowState s;
+    s.newGame({"Nord", "Est", "Sud"}, 0);
+    for (int k = 0; k < 3; ++k)
+        s.add(DealBuilder().points(60).bouts(1).roles(1));
+    s.counter = QStringLiteral("trois");
+    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    form.showFromMainWindow();
+    QCOMPARE(form.cellText(1, 8), QString());
+    QCOMPARE(form.cellText(1, 9), QStringLiteral("100%"));
+}
+
+QTEST_MAIN(TestStatWindow)
+#include "tst_statwindow.moc"
