@@ -86,24 +86,37 @@ void Game::storeDeal(int k, const TCALCUL &deal)
     LESPARTIES[static_cast<std::size_t>(k)] = deal;
 }
 
+DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int seats)
+{
+    DealShares shares{};
+    const int last = std::clamp(seats, 0, kMaxSeats);
+    for (int n = 1; n <= last; ++n) {
+        std::int64_t share = 0;
+        if (n != deal.MORT1 && n != deal.MORT2 && n != deal.PRENEUR && n != deal.APPELE)
+            share -= L;
+        if (n == deal.APPELE)
+            share += L;
+        if (n == deal.PRENEUR && nombre == 4)
+            share += L;
+        if (n == deal.PRENEUR && n == deal.APPELE)
+            share += L;
+        if (n == deal.PRENEUR)
+            share += 2 * std::int64_t{L};
+        shares[static_cast<std::size_t>(n)] = share;
+    }
+    return shares;
+}
+
 void Game::applyDeal(const TCALCUL &deal, std::int32_t L)
 {
     const DealScore s = CALCULSCORE(deal, NOMBRE);
     const int seats = seatsInUse();
+    const DealShares shares = dealShares(deal, L, NOMBRE, seats);
     for (int n = 1; n <= seats; ++n) {
         TJOUEUR &j = JOUEUR[static_cast<std::size_t>(n)];
-        if (n != deal.MORT1 && n != deal.MORT2 && n != deal.PRENEUR && n != deal.APPELE)
-            addTo(j.TOTAL, -std::int64_t{L});
-        if (n == deal.APPELE)
-            addTo(j.TOTAL, L);
-        if (n == deal.PRENEUR && NOMBRE == 4)
-            addTo(j.TOTAL, L);
-        if (n == deal.PRENEUR && n == deal.APPELE)
-            addTo(j.TOTAL, L);
-        if (n == deal.PRENEUR) {
-            addTo(j.TOTAL, 2 * std::int64_t{L});
+        addTo(j.TOTAL, shares[static_cast<std::size_t>(n)]);
+        if (n == deal.PRENEUR)
             addTakerFigures(j, deal, s);
-        }
     }
 }
 

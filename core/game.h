@@ -68,6 +68,15 @@ struct TCALCUL {
 // Running totals of seats 1 to 7 after one deal (index 0 unused).
 using SeatTotals = std::array<std::int32_t, kMaxSeats + 1>;
 
+// What each seat of one deal receives (positive) or pays (negative), seats 1
+// to 7 (index 0 unused). Wide enough for any share of a 32-bit deal score.
+using DealShares = std::array<std::int64_t, kMaxSeats + 1>;
+
+// The share-out of a deal of score L at a table of `nombre` active seats, over
+// seats 1 to `seats` (at most 7): the taker, the called partner and every
+// defender get their share, the dead seats and the seats beyond get nothing.
+DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int seats);
+
 // The one game in progress: its players, its deals, the table size, the roles
 // of the deal being entered and the change flag.
 class Game {
