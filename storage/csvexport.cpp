@@ -1,0 +1,123 @@
+#include "csvexport.h"
+
+#include "core/game.h"
+#include "core/arith.h"
+#include "core/scoring.h"
+#include "storage/datetimetext.h"
+#include "storage/inidocument.h"
+#include "storage/savedgame.h"
+#include "storage/savefile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+// A text field between double quotes; a double quote inside is doubled so
+// that spreadsheets read the value back as it was.
+void addText(QByteArray &line, const QByteArray &text)
+{
+    if (!line.isEmpty())
+        line += ',';
+    line += '"';
+    if (text.contains('"'))
+        line += QByteArray(text).replace('"', "\"\"");
+    else
+        line += text;
+    line += '"';
+}
+
+void addNumber(QByteArray &line, std::int64_t number)
+{
+    if (!line.isEmpty())
+        line += ',';
+    line += QByteArray::number(static_cast<qlonglong>(number));
+}
+
+QByteArray poigneeText(const TCALCUL &d)
+{
+    if (d.TRIPLE)
+        return QByteArrayLiteral("triple");
+    if (d.DOUBLE)
+        return QByteArrayLiteral("double");
+    if (d.SIMPLE)
+        return QByteArrayLiteral("simple");
+    return {};
+}
+
+QByteArray chelemText(const TCALCUL &d)
+{
+    if (d.ANNONCECHELEM && d.CHELEMOK)
+        return QByteArrayLiteral("annoncé et réalisé");
+    if (d.CHELEMOK)
+        return QByteArrayLiteral("réalisé");
+    if (d.ANNONCECHELEM)
+        return QByteArrayLiteral("annoncé");
+    return {};
+}
+
+QByteArray dealLine(const IniDocument &doc, std::int32_t number, const TableSize &table, const DateTimeText &dates)
+{
+    const QByteArray s = QByteArray::number(number);
+    const TCALCUL d = readDeal(doc, number, dates);
+    auto text = [&](const char *key) { return doc.textBytes(s, key).value_or(QByteArray()); };
+
+    QByteArray line;
+    addText(line, dates.format(d.QUAND).toUtf8());
+    addText(line, text("preneur"));
+    addNumber(line, doc.readInteger(s, "attaque", 0));
+    addNumber(line, doc.readInteger(s, "defense", 0));
+    addText(line, text("contrat"));
+    addNumber(line, doc.readInteger(s, "nbbouts", 0));
+    addText(line, text("petitaubout"));
+    addText(line, doc.textBytes(s, "poignee").value_or(poigneeText(d)));
+    addText(line, doc.textBytes(s, "chelem").value_or(chelemText(d)));
+
+    const int seats = std::min(int{table.nombre} + int{table.morts}, kMaxSeats);
+    const DealShares shares = dealShares(d, CALCULSCORE(d, table.nombre).L, table.nombre, seats);
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+        const std::optional<QByteArray> given = doc.value(s, QByteArray::number(seat));
+        addNumber(line, given ? IniDocument::parseInteger(*given).value_or(0)
+                              : clamp32(shares[static_cast<std::size_t>(seat)]));
+    }
+    return line;
+}
+
+}  // namespace
+
+QByteArray csvOfGame(const IniDocument &doc, const DateTimeText &dates)
+{
+    QByteArray header;
+    for (const char *title : {"heure", "preneur", "attaque", "défense", "contrat", "nombre de bouts",
+                              "petit au bout", "poignée", "chelem"})
+        addText(header, title);
+    for (int seat = 1; seat <= kMaxSeats; ++seat)
+        addText(header, doc.textBytes(kGeneralSection, QByteArray::number(seat)).value_or(QByteArray()));
+
+    QByteArray out = header + "\r\n";
+    const TableSize table = readTableSize(doc);
+    const std::int32_t count = readDealCount(doc);
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (!doc.readFlag(QByteArray::number(i), "visible", true))
+            continue;
+        out += dealLine(doc, i, table, dates);
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<StorageError> EXPORTDONNEES(const QString &gamePath, const QString &outPath)
+{
+    IniDocument doc;
+    if (QFileInfo::exists(gamePath)) {
+        if (const auto error = doc.readFile(gamePath))
+            return StorageError{*error};
+    }
+    if (const auto error = replaceFile(outPath, csvOfGame(doc, DateTimeText())))
+        return StorageError{*error};
+    return std::nullopt;
+}
+
+}  // namespace velmora

@@ -1,0 +1,308 @@
+#include "datetimetext.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+constexpr qint64 kEpochJulianDay = 2415019;  // 30 December 1899
+constexpr qint64 kMsPerDay = 86400000;
+// Day counts of 1 January 0001 and of 1 January 10000: the four-digit years.
+constexpr double kFirstDay = -693593.0;
+constexpr double kEndDay = 2958466.0;
+
+struct Piece {
+    QChar field;  // null for a literal
+    int count = 0;
+    QString literal;
+};
+
+// Splits a date or time form of the regional settings into its fields and
+// its literal texts ('quoted' parts and every other character).
+std::vector<Piece> splitForm(const QString &form, const QString &fieldLetters)
+{
+    std::vector<Piece> pieces;
+    auto addLiteral = [&pieces](const QString &text) {
+        if (text.isEmpty())
+            return;
+        if (pieces.empty() || !pieces.back().field.isNull())
+            pieces.push_back(Piece{});
+        pieces.back().literal += text;
+    };
+    const qsizetype n = form.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = form[i];
+        if (c == u'\'') {
+            if (i + 1 < n && form[i + 1] == u'\'') {
+                addLiteral(QStringLiteral("'"));
+                i += 2;
+                continue;
+            }
+            QString text;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (form[j] == u'\'') {
+                    if (j + 1 < n && form[j + 1] == u'\'') {
+                        text += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                text += form[j];
+                ++j;
+            }
+            addLiteral(text);
+            i = j;
+        } else if (fieldLetters.contains(c)) {
+            qsizetype j = i;
+            while (j < n && form[j] == c)
+                ++j;
+            pieces.push_back(Piece{c, static_cast<int>(j - i), QString()});
+            i = j;
+        } else {
+            addLiteral(QString(c));
+            ++i;
+        }
+    }
+    return pieces;
+}
+
+bool readNumber(QStringView text, qsizetype &pos, int maxDigits, int &value, int &digits)
+{
+    value = 0;
+    digits = 0;
+    while (pos < text.size() && digits < maxDigits && text[pos] >= u'0' && text[pos] <= u'9') {
+        value = value * 10 + (text[pos].unicode() - u'0');
+        ++digits;
+        ++pos;
+    }
+    return digits > 0;
+}
+
+void skipBlanks(QStringView text, qsizetype &pos)
+{
+    while (pos < text.size() && text[pos].isSpace())
+        ++pos;
+}
+
+bool readLiteral(QStringView text, qsizetype &pos, const QString &literal)
+{
+    for (const QChar c : literal) {
+        if (c.isSpace()) {
+            skipBlanks(text, pos);
+            continue;
+        }
+        if (pos >= text.size() || text[pos].toCaseFolded() != c.toCaseFolded())
+            return false;
+        ++pos;
+    }
+    return true;
+}
+
+// A year of one or two digits is taken within fifty years of today, as
+// regional short dates with two-digit years mean.
+int fullYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    const int now = QDate::currentDate().year();
+    int full = now - now % 100 + year;
+    if (full > now + 50)
+        full -= 100;
+    else if (full <= now - 50)
+        full += 100;
+    return full;
+}
+
+QString padded(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
+
+}  // namespace
+
+DateTimeText::DateTimeText(const QLocale &locale)
+{
+    const QString ownDate = locale.dateFormat(QLocale::ShortFormat);
+    for (const Piece &p : splitForm(ownDate, QStringLiteral("dMy"))) {
+        DatePart part;
+        part.field = static_cast<char>(p.field.toLatin1());
+        part.count = p.field == u'y' ? 4 : p.count;
+        part.literal = p.literal;
+        m_dateParts.push_back(part);
+    }
+
+    const std::vector<Piece> time = splitForm(locale.timeFormat(QLocale::ShortFormat), QStringLiteral("hHmsaAtzB"));
+    m_timeSeparator.clear();
+    for (std::size_t i = 0; i < time.size(); ++i) {
+        if (time[i].field != u'h' && time[i].field != u'H')
+            continue;
+        m_hourLeadingZero = time[i].count >= 2;
+        if (i + 2 < time.size() && time[i + 1].field.isNull() && time[i + 2].field == u'm')
+            m_timeSeparator = time[i + 1].literal.trimmed();
+        break;
+    }
+    if (m_timeSeparator.isEmpty())
+        m_timeSeparator = QStringLiteral(":");
+
+    const QLocale c = QLocale::c();
+    for (const QLocale &l : {c, locale}) {
+        for (auto form : {QLocale::ShortFormat, QLocale::LongFormat}) {
+            for (int m = 1; m <= 12; ++m) {
+                m_monthNames.emplace_back(l.monthName(m, form), m);
+                m_monthNames.emplace_back(l.standaloneMonthName(m, form), m);
+            }
+        }
+    }
+}
+
+QString DateTimeText::format(double quand) const
+{
+    // No four-digit year can show a value outside these days; such a value,
+    // only ever found in a damaged file, is written as the first day.
+    if (!std::isfinite(quand) || quand < kFirstDay || quand >= kEndDay)
+        quand = 0.0;
+    const double whole = std::trunc(quand);
+    qint64 days = static_cast<qint64>(whole);
+    qint64 ms = std::llround(std::fabs(quand - whole) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        days += 1;
+    }
+    const QDate date = QDate::fromJulianDay(kEpochJulianDay + days);
+    const QLocale c = QLocale::c();
+
+    QString text;
+    for (const DatePart &p : m_dateParts) {
+        switch (p.field) {
+        case 'd':
+            text += p.count >= 4 ? c.dayName(date.dayOfWeek(), QLocale::LongFormat)
+                  : p.count == 3 ? c.dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                                 : padded(date.day(), p.count);
+            break;
+        case 'M':
+            text += p.count >= 4 ? c.monthName(date.month(), QLocale::LongFormat)
+                  : p.count == 3 ? c.monthName(date.month(), QLocale::ShortFormat)
+                                 : padded(date.month(), p.count);
+            break;
+        case 'y':
+            text += padded(date.year(), 4);
+            break;
+        default:
+            text += p.literal;
+            break;
+        }
+    }
+
+    const qint64 seconds = ms / 1000;
+    if (seconds != 0) {
+        text += u' ';
+        text += padded(static_cast<int>(seconds / 3600), m_hourLeadingZero ? 2 : 1);
+        text += m_timeSeparator;
+        text += padded(static_cast<int>(seconds / 60 % 60), 2);
+        text += m_timeSeparator;
+        text += padded(static_cast<int>(seconds % 60), 2);
+    }
+    return text;
+}
+
+int DateTimeText::monthAt(QStringView text, qsizetype &pos) const
+{
+    int best = 0;
+    qsizetype bestLength = 0;
+    const QStringView rest = text.sliced(pos);
+    for (const auto &[name, month] : m_monthNames) {
+        if (name.size() > bestLength && rest.startsWith(name, Qt::CaseInsensitive)) {
+            best = month;
+            bestLength = name.size();
+        }
+    }
+    pos += bestLength;
+    return best;
+}
+
+bool DateTimeText::parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day) const
+{
+    year = month = day = 0;
+    int value = 0;
+    int digits = 0;
+    for (const DatePart &p : m_dateParts) {
+        switch (p.field) {
+        case 'd':
+            if (p.count >= 3) {
+                const qsizetype start = pos;
+                while (pos < text.size() && text[pos].isLetter())
+                    ++pos;
+                if (pos == start)
+                    return false;
+            } else {
+                if (!readNumber(text, pos, 2, day, digits))
+                    return false;
+            }
+            break;
+        case 'M':
+            if (p.count >= 3) {
+                month = monthAt(text, pos);
+                if (month == 0)
+                    return false;
+            } else if (!readNumber(text, pos, 2, month, digits)) {
+                return false;
+            }
+            break;
+        case 'y':
+            if (!readNumber(text, pos, 4, value, digits))
+                return false;
+            year = fullYear(value, digits);
+            break;
+        default:
+            if (!readLiteral(text, pos, p.literal))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+bool DateTimeText::parseTime(QStringView text, qsizetype &pos, int &seconds) const
+{
+    int hours = 0, minutes = 0, secs = 0, digits = 0;
+    if (!readNumber(text, pos, 2, hours, digits) || !readLiteral(text, pos, m_timeSeparator) ||
+        !readNumber(text, pos, 2, minutes, digits))
+        return false;
+    if (pos < text.size()) {
+        if (!readLiteral(text, pos, m_timeSeparator) || !readNumber(text, pos, 2, secs, digits))
+            return false;
+    }
+    if (hours > 23 || minutes > 59 || secs > 59)
+        return false;
+    seconds = hours * 3600 + minutes * 60 + secs;
+    return true;
+}
+
+std::optional<double> DateTimeText::parse(QStringView text) const
+{
+    text = text.trimmed();
+    qsizetype pos = 0;
+    int year = 0, month = 0, day = 0;
+    if (!parseDate(text, pos, year, month, day))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return std::nullopt;
+
+    int seconds = 0;
+    if (pos < text.size()) {
+        if (!text[pos].isSpace())
+            return std::nullopt;
+        skipBlanks(text, pos);
+        if (!parseTime(text, pos, seconds) || pos != text.size())
+            return std::nullopt;
+    }
+    const double days = static_cast<double>(date.toJulianDay() - kEpochJulianDay);
+    const double fraction = seconds / 86400.0;
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+}  // namespace velmora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+// A deal's date-time as text, in the user's regional forms: the short date,
+// then, unless the time is exactly midnight, a blank and the 24-hour time
+// with the regional time separator, "05/03/2011 20:41:07" under French
+// settings. The year is always written with four digits, even where the
+// region's short date has two; reading accepts the region's own form too.
+//
+// The value is a day count from 30 December 1899, the fraction being the
+// time of day (for a day before that date the fraction still runs forward
+// from midnight).
+class DateTimeText {
+public:
+    explicit DateTimeText(const QLocale &locale = QLocale::system());
+
+    QString format(double quand) const;
+    // The day count of a text in these forms, or nothing when the text is
+    // no date-time of this region.
+    std::optional<double> parse(QStringView text) const;
+
+private:
+    // One piece of the short date form: a field ('d', 'M' or 'y' with its
+    // letter count) or a literal text (field 0).
+    struct DatePart {
+        char field = 0;
+        int count = 0;
+        QString literal;
+    };
+
+    bool parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day) const;
+    bool parseTime(QStringView text, qsizetype &pos, int &seconds) const;
+    int monthAt(QStringView text, qsizetype &pos) const;
+
+    std::vector<DatePart> m_dateParts;  // the region's short date, its year always four digits
+    QString m_timeSeparator;
+    bool m_hourLeadingZero = true;
+    std::vector<std::pair<QString, int>> m_monthNames;  // every known name of each month
+};
+
+}  // namespace velmora

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+namespace velmora {
+
+// A sections-and-keys text document ("INI" style), kept line by line so that
+// writing it back changes only the values that were set: every other section,
+// key and comment stays where it stood.
+//
+// Reading accepts CR LF, LF and CR line ends, strips blanks and control
+// characters at both ends of every line, skips empty lines, keeps comments
+// (";") where they stand and drops anything else before the first section.
+// Section and key names are compared without regard to ASCII case; when a
+// section or a key occurs twice, the first occurrence is the one read and
+// updated. Writing uses CR LF line ends and puts an empty line after every
+// section but the last.
+//
+// Texts are kept as the bytes of the file (UTF-8 expected), so lines the
+// program never sets come out byte for byte as they went in. Lookups go
+// through hash indexes, so reading and writing cost time in proportion to
+// the size of the document.
+class IniDocument {
+public:
+    // Each returns nothing on success, else the system's message.
+    std::optional<QString> read(QIODevice &device);
+    std::optional<QString> write(QIODevice &device) const;
+    std::optional<QString> readFile(const QString &path);
+    // Writes through a temporary file that replaces the old one only once
+    // everything is written, so a failure leaves the old file as it was.
+    std::optional<QString> writeFile(const QString &path) const;
+
+    void parse(QByteArrayView text);
+    QByteArray toBytes() const;
+
+    bool hasSection(QByteArrayView section) const;
+    // True when the section exists and holds at least one key, not only comments.
+    bool sectionHasKeys(QByteArrayView section) const;
+    int sectionCount() const { return static_cast<int>(m_sections.size()); }
+    QByteArray sectionName(int index) const { return m_sections[static_cast<std::size_t>(index)].name; }
+
+    // The value as it stands, stripped of blanks at both ends; nothing when
+    // the section or the key is missing.
+    std::optional<QByteArray> value(QByteArrayView section, QByteArrayView key) const;
+
+    // Text form: blanks at both ends dropped, then a value of two characters
+    // or more framed by the same quote character (" or ') loses that pair.
+    std::optional<QByteArray> textBytes(QByteArrayView section, QByteArrayView key) const;
+    QString readText(QByteArrayView section, QByteArrayView key, const QString &defaultValue = QString()) const;
+    // Integer form: optional sign and decimal digits within 32 bits; any
+    // other text gives the default.
+    std::int32_t readInteger(QByteArrayView section, QByteArrayView key, std::int32_t defaultValue) const;
+    // Flag form: an empty or missing value gives the default; any other
+    // value is true exactly when it begins with "1".
+    bool readFlag(QByteArrayView section, QByteArrayView key, bool defaultValue) const;
+
+    // Replaces the value of an existing key in place, or adds the key at the
+    // end of its section, or the section at the end of the document.
+    void setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value);
+    void writeText(QByteArrayView section, QByteArrayView key, const QString &text);
+    void writeInteger(QByteArrayView section, QByteArrayView key, std::int64_t number);
+    void writeFlag(QByteArrayView section, QByteArrayView key, bool flag);
+
+    // A whole number in the integer form, or nothing.
+    static std::optional<std::int32_t> parseInteger(QByteArrayView text);
+
+private:
+    // One kept line of a section. Lines read from the file point into the
+    // source text; lines set or added since carry their own text.
+    struct Line {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype equals = -1;  // position of the first "=" within the line, -1 for none
+        bool comment = false;
+        bool owned = false;
+        QByteArray text;  // the line when owned
+    };
+    struct Section {
+        QByteArray name;
+        QByteArray header;  // the header line as read, empty for a new section
+        std::vector<Line> lines;
+    };
+    struct KeyRef {
+        int section;
+        QByteArray key;  // lower-cased
+        bool operator==(const KeyRef &o) const { return section == o.section && key == o.key; }
+    };
+    friend size_t qHash(const KeyRef &k, size_t seed) noexcept { return qHashMulti(seed, k.section, k.key); }
+
+    QByteArrayView lineText(const Line &line) const;
+    QByteArrayView keyOf(const Line &line) const;
+    QByteArrayView valueOf(const Line &line) const;
+    const Line *findLine(QByteArrayView section, QByteArrayView key) const;
+    int sectionIndex(QByteArrayView section) const;
+    void addLine(int section, Line line);
+    void clear();
+
+    QByteArray m_source;
+    std::vector<Line> m_preamble;  // comments before the first section
+    std::vector<Section> m_sections;
+    QHash<QByteArray, int> m_sectionIndex;  // lower-cased name -> first section of that name
+    QHash<KeyRef, int> m_keyIndex;          // section and lower-cased key -> its first line
+};
+
+}  // namespace velmora

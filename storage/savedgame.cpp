@@ -1,0 +1,189 @@
+#include "savedgame.h"
+
+#include "core/statistics.h"
+#include "storage/datetimetext.h"
+#include "storage/inidocument.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace velmora {
+
+const QByteArray kGeneralSection = QByteArrayLiteral("general");
+
+namespace {
+
+QByteArray seatKey(int seat) { return QByteArray::number(seat); }
+
+// A seat number as a record may hold it: 0 for nobody, else 1 to 7.
+std::int32_t seatOrNobody(std::int32_t seat) { return seat >= 0 && seat <= kMaxSeats ? seat : 0; }
+
+std::uint8_t countWithinSeats(std::int32_t count)
+{
+    return static_cast<std::uint8_t>(std::clamp(count, 0, kMaxSeats));
+}
+
+// The number a section is named by when it is a deal's: decimal digits
+// without a leading zero. 0 for any other name.
+std::int64_t dealNumberOf(const QByteArray &name)
+{
+    if (name.isEmpty() || name.size() > 10 || name[0] == '0')
+        return 0;
+    std::int64_t n = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const DateTimeText &dates)
+{
+    const QByteArray s = QByteArray::number(number);
+    doc.writeFlag(s, "visible", d.VISIBLE);
+    doc.writeInteger(s, "preneur", d.PRENEUR);
+    doc.writeInteger(s, "appele", d.APPELE);
+    doc.writeInteger(s, "mort1", d.MORT1);
+    doc.writeInteger(s, "mort2", d.MORT2);
+    doc.writeInteger(s, "attaque", d.ATTAQUE);
+    doc.writeInteger(s, "defense", d.DEFENSE);
+    doc.writeText(s, "quand", dates.format(d.QUAND));
+    doc.writeInteger(s, "points", d.POINTS);
+    doc.writeFlag(s, "pointspreneur", d.POINTSPRENEUR);
+    doc.writeInteger(s, "nbbouts", d.NBBOUTS);
+    doc.writeFlag(s, "boutspreneur", d.BOUTSPRENEUR);
+    doc.writeInteger(s, "contrat", d.CONTRAT);
+    doc.writeFlag(s, "petitaubout", d.PETITAUBOUT);
+    doc.writeFlag(s, "petitauboutpreneur", d.PETITAUBOUTPRENEUR);
+    doc.writeFlag(s, "simple", d.SIMPLE);
+    doc.writeFlag(s, "double", d.DOUBLE);
+    doc.writeFlag(s, "triple", d.TRIPLE);
+    doc.writeFlag(s, "chelemok", d.CHELEMOK);
+    doc.writeFlag(s, "annoncechelem", d.ANNONCECHELEM);
+}
+
+void resetForLoading(Game &game)
+{
+    game.RAZ();
+    game.VMCHANGE = false;
+    game.PARTIES = 0;
+}
+
+}  // namespace
+
+TableSize readTableSize(const IniDocument &doc)
+{
+    TableSize t;
+    t.morts = countWithinSeats(doc.readInteger(kGeneralSection, "morts", 0));
+    t.nombre = countWithinSeats(doc.readInteger(kGeneralSection, "nombre", 3));
+    return t;
+}
+
+std::int32_t readDealCount(const IniDocument &doc)
+{
+    const std::int32_t parties = std::min(doc.readInteger(kGeneralSection, "parties", 0), kMaxDeals);
+    if (parties <= 0)
+        return 0;
+    std::int64_t highest = 0;
+    for (int i = 0; i < doc.sectionCount(); ++i) {
+        const std::int64_t n = dealNumberOf(doc.sectionName(i));
+        if (n <= parties)
+            highest = std::max(highest, n);
+    }
+    return static_cast<std::int32_t>(highest);
+}
+
+TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText &dates)
+{
+    TCALCUL d;
+    const QByteArray s = QByteArray::number(number);
+    if (!doc.readFlag(s, "visible", true))
+        return d;
+    d.NUMERO = number;
+    d.VISIBLE = true;
+    d.PRENEUR = seatOrNobody(doc.readInteger(s, "preneur", 0));
+    d.APPELE = seatOrNobody(doc.readInteger(s, "appele", 0));
+    d.MORT1 = seatOrNobody(doc.readInteger(s, "mort1", 0));
+    d.MORT2 = seatOrNobody(doc.readInteger(s, "mort2", 2));
+    d.ATTAQUE = doc.readInteger(s, "attaque", 0);
+    d.DEFENSE = doc.readInteger(s, "defense", 0);
+    const std::optional<QByteArray> quand = doc.value(s, "quand");
+    d.QUAND = quand ? dates.parse(QString::fromUtf8(*quand)).value_or(0.0) : 0.0;
+    d.POINTS = doc.readInteger(s, "points", 0);
+    d.POINTSPRENEUR = doc.readFlag(s, "pointspreneur", true);
+    d.NBBOUTS = doc.readInteger(s, "nbbouts", 0);
+    d.BOUTSPRENEUR = doc.readFlag(s, "boutspreneur", true);
+    d.CONTRAT = doc.readInteger(s, "contrat", 0);
+    d.PETITAUBOUT = doc.readFlag(s, "petitaubout", false);
+    d.PETITAUBOUTPRENEUR = doc.readFlag(s, "petitauboutpreneur", true);
+    d.SIMPLE = doc.readFlag(s, "simple", false);
+    d.DOUBLE = doc.readFlag(s, "double", false);
+    d.TRIPLE = doc.readFlag(s, "triple", false);
+    d.CHELEMOK = doc.readFlag(s, "chelemok", false);
+    d.ANNONCECHELEM = doc.readFlag(s, "annoncechelem", false);
+    return d;
+}
+
+LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &dates)
+{
+    resetForLoading(game);
+    if (!doc.sectionHasKeys(kGeneralSection))
+        return {};
+    for (int seat = 1; seat <= kMaxSeats; ++seat)
+        game.JOUEUR[static_cast<std::size_t>(seat)].NOMS = doc.textBytes(kGeneralSection, seatKey(seat)).value_or(QByteArray()).toStdString();
+    const TableSize table = readTableSize(doc);
+    game.MORTS = table.morts;
+    game.NOMBRE = table.nombre;
+
+    LoadedGame loaded;
+    loaded.dealCount = readDealCount(doc);
+    game.LESPARTIES.assign(static_cast<std::size_t>(loaded.dealCount) + 1, TCALCUL{});
+    for (std::int32_t i = 1; i <= loaded.dealCount; ++i)
+        game.LESPARTIES[static_cast<std::size_t>(i)] = readDeal(doc, i, dates);
+    loaded.rows = game.replayDeals();
+    return loaded;
+}
+
+void storeGame(const Game &game, IniDocument &doc, const QString &dealsCounterText, const DateTimeText &dates)
+{
+    for (int seat = 1; seat <= kMaxSeats; ++seat)
+        doc.setValue(kGeneralSection, seatKey(seat), QByteArray::fromStdString(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS));
+    doc.writeInteger(kGeneralSection, "morts", game.MORTS);
+    doc.writeInteger(kGeneralSection, "nombre", game.NOMBRE);
+
+    // The counter is typed by the user: only the deals the table really
+    // holds are written, and "parties" says how many.
+    const std::int64_t records = static_cast<std::int64_t>(game.LESPARTIES.size()) - 1;
+    const std::int64_t count = std::clamp<std::int64_t>(wholeNumberOrZero(dealsCounterText.toStdString()), 0, std::max<std::int64_t>(records, 0));
+    doc.writeInteger(kGeneralSection, "parties", count);
+    for (std::int64_t i = 1; i <= count; ++i)
+        writeDeal(doc, static_cast<int>(i), game.LESPARTIES[static_cast<std::size_t>(i)], dates);
+}
+
+std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path)
+{
+    resetForLoading(game);
+    if (!QFileInfo::exists(path))
+        return LoadedGame{};
+    IniDocument doc;
+    if (const auto error = doc.readFile(path))
+        return StorageError{*error};
+    return loadGame(game, doc, DateTimeText());
+}
+
+std::optional<StorageError> SAUVE(const Game &game, const QString &path, const QString &dealsCounterText)
+{
+    IniDocument doc;
+    if (QFileInfo::exists(path)) {
+        if (const auto error = doc.readFile(path))
+            return StorageError{*error};
+    }
+    storeGame(game, doc, dealsCounterText, DateTimeText());
+    if (const auto error = doc.writeFile(path))
+        return StorageError{*error};
+    return std::nullopt;
+}
+
+}  // namespace velmora

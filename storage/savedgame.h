@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/game.h"
+#include "storage/storageerror.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace velmora {
+
+class DateTimeText;
+class IniDocument;
+
+// What the main window needs to show a game just loaded.
+struct LoadedGame {
+    // The number of deals N, for the deals counter and the grid's row count.
+    std::int32_t dealCount = 0;
+    // Index i: the running totals after deal i; nothing for a cancelled deal
+    // and for index 0. Empty when the file held no game, else N + 1 entries.
+    std::vector<std::optional<SeatTotals>> rows;
+};
+
+// Replaces `game` by the one saved at `path`: resets it (RAZ, VMCHANGE false,
+// PARTIES 0), then reads the whole file and replays every deal that is not
+// cancelled. A missing file, or one without a "general" section, leaves the
+// empty game and gives an empty LoadedGame. A file that exists but cannot be
+// read gives the system's message and leaves the game empty.
+std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path);
+
+// Writes `game` into the file at `path`, keeping whatever else that file
+// holds; dealsCounterText is the main window's deals counter, the number of
+// deals to write. The old file is replaced only once the new one is wholly
+// written, so on failure it stays as it was and the system's message is
+// returned.
+std::optional<StorageError> SAUVE(const Game &game, const QString &path, const QString &dealsCounterText);
+
+// The same two steps on a document already in memory.
+LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &dates);
+void storeGame(const Game &game, IniDocument &doc, const QString &dealsCounterText, const DateTimeText &dates);
+
+// The pieces of a saved game as loading reads them, shared with the CSV export.
+extern const QByteArray kGeneralSection;  // "general"
+
+// The largest number of deals read from a file. Far beyond any real game; it
+// keeps a damaged "parties" from filling the memory.
+constexpr std::int32_t kMaxDeals = 100000;
+
+struct TableSize {
+    std::uint8_t nombre = 3;
+    std::uint8_t morts = 0;
+};
+// "nombre" and "morts" of the general section, each kept within 0 to 7.
+TableSize readTableSize(const IniDocument &doc);
+// "parties", bounded by the deal sections the file really holds (a missing
+// section inside the count still counts as a deal) and by kMaxDeals.
+std::int32_t readDealCount(const IniDocument &doc);
+// Deal `number` as loading reads it: a record of zeros for a cancelled deal,
+// else every key with its default; a seat number outside 0 to 7 reads as 0.
+TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText &dates);
+
+}  // namespace velmora

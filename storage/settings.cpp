@@ -1,0 +1,48 @@
+#include "settings.h"
+
+#include "storage/inidocument.h"
+#include "storage/savedgame.h"
+
+#include <QFileInfo>
+
+namespace velmora {
+namespace {
+
+// A missing or unreadable settings file reads as an empty one: the program
+// then simply starts without remembered values.
+QString readSetting(const QString &iniPath, const char *key, const QString &defaultValue)
+{
+    IniDocument doc;
+    if (!QFileInfo::exists(iniPath) || doc.readFile(iniPath))
+        return defaultValue;
+    return doc.readText(kGeneralSection, key, defaultValue);
+}
+
+}  // namespace
+
+QString readLastSavedGame(const QString &iniPath) { return readSetting(iniPath, "sauvegarde", QString()); }
+
+QString readWebSiteAddress(const QString &iniPath)
+{
+    return readSetting(iniPath, "siteweb", QStringLiteral("https://velmora.example.org/"));
+}
+
+QString readRulesAddress(const QString &iniPath)
+{
+    return readSetting(iniPath, "regles", QStringLiteral("https://www.fftarot.fr/"));
+}
+
+std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const QString &iniPath)
+{
+    IniDocument doc;
+    if (QFileInfo::exists(iniPath)) {
+        if (const auto error = doc.readFile(iniPath))
+            return StorageError{*error};
+    }
+    doc.writeText(kGeneralSection, "sauvegarde", gamePath);
+    if (const auto error = doc.writeFile(iniPath))
+        return StorageError{*error};
+    return std::nullopt;
+}
+
+}  // namespace velmora

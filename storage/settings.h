@@ -1,0 +1,26 @@
+#pragma once
+
+#include "storage/storageerror.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace velmora {
+
+// The settings file, "Velmora.ini" in the working directory: the last saved
+// game and the addresses of the web pages, all in section "general".
+
+// "sauvegarde": the path of the game saved last; empty when the file or the
+// key is missing or the file cannot be read.
+QString readLastSavedGame(const QString &iniPath = QStringLiteral("Velmora.ini"));
+// Records `gamePath` as "sauvegarde", keeping everything else the file holds.
+std::optional<StorageError> writeLastSavedGame(const QString &gamePath,
+                                               const QString &iniPath = QStringLiteral("Velmora.ini"));
+
+// "siteweb": the program's web site, "https://velmora.example.org/" unless set.
+QString readWebSiteAddress(const QString &iniPath = QStringLiteral("Velmora.ini"));
+// "regles": the page of the game's rules, "https://www.fftarot.fr/" unless set.
+QString readRulesAddress(const QString &iniPath = QStringLiteral("Velmora.ini"));
+
+}  // namespace velmora

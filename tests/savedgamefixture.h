@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// A saved game of four players and two deals, as the program writes it under
+// French regional settings (Bruno takes a garde, then Claire a prise).
+inline QByteArray exampleGame(const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray text =
+        "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=\n6=\n7=\nmorts=0\nnombre=4\nparties=2\n\n"
+        "[1]\nvisible=1\npreneur=2\nappele=0\nmort1=0\nmort2=0\nattaque=174\ndefense=-58\n"
+        "quand=05/03/2011 20:41:07\npoints=45\npointspreneur=1\nnbbouts=2\nboutspreneur=1\ncontrat=2\n"
+        "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n\n"
+        "[2]\nvisible=1\npreneur=3\nappele=0\nmort1=0\nmort2=0\nattaque=-84\ndefense=28\n"
+        "quand=05/03/2011 20:49:52\npoints=48\npointspreneur=1\nnbbouts=1\nboutspreneur=1\ncontrat=1\n"
+        "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n";
+    return text.replace("\n", lineEnd);
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

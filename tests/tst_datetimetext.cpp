@@ -1,0 +1,144 @@
+#include "storage/datetimetext.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using velmora::DateTimeText;
+
+namespace {
+
+// The day count of a local date and time, worked out independently of the
+// code under test.
+double quandOf(const QDate &date, const QTime &time)
+{
+    const qint64 days = QDate(1899, 12, 30).daysTo(date);
+    const double fraction = QTime(0, 0).secsTo(time) / 86400.0;
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+}  // namespace
+
+class TestDateTimeText : public QObject {
+    Q_OBJECT
+private slots:
+    void format_data();
+    void format();
+    void parse_data();
+    void parse();
+    void roundTrip_data();
+    void roundTrip();
+};
+
+void TestDateTimeText::format_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("quand");
+    QTest::addColumn<QString>("text");
+
+    const double evening = quandOf(QDate(2011, 3, 5), QTime(20, 41, 7));
+    const double morning = quandOf(QDate(2011, 3, 5), QTime(9, 5, 3));
+    QTest::newRow("French") << "fr_FR" << evening << "05/03/2011 20:41:07";
+    QTest::newRow("French morning keeps the leading zero") << "fr_FR" << morning << "05/03/2011 09:05:03";
+    QTest::newRow("French midnight: the date alone") << "fr_FR" << quandOf(QDate(2011, 3, 5), QTime(0, 0)) << "05/03/2011";
+    QTest::newRow("French one second past midnight") << "fr_FR" << quandOf(QDate(2011, 3, 5), QTime(0, 0, 1))
+                                                    << "05/03/2011 00:00:01";
+    QTest::newRow("zero date-time") << "fr_FR" << 0.0 << "30/12/1899";
+    QTest::newRow("day before the first day, six in the morning") << "fr_FR" << -1.25 << "29/12/1899 06:00:00";
+    QTest::newRow("a hair before midnight rounds to the next day") << "fr_FR" << 40607.0 - 1e-10 << "05/03/2011";
+    QTest::newRow("year below 1000 on four digits") << "fr_FR" << quandOf(QDate(999, 1, 2), QTime(0, 0)) << "02/01/0999";
+    QTest::newRow("not a number") << "fr_FR" << std::numeric_limits<double>::quiet_NaN() << "30/12/1899";
+    QTest::newRow("beyond year 9999") << "fr_FR" << 1e12 << "30/12/1899";
+    QTest::newRow("US: four-digit year, 24-hour time") << "en_US" << evening << "3/5/2011 20:41:07";
+    QTest::newRow("US morning: no leading zero") << "en_US" << morning << "3/5/2011 9:05:03";
+    QTest::newRow("German two-digit year mended") << "de_DE" << evening << "05.03.2011 20:41:07";
+    QTest::newRow("Finnish time separator") << "fi_FI" << morning << "5.3.2011 9.05.03";
+    QTest::newRow("Swedish") << "sv_SE" << evening << "2011-03-05 20:41:07";
+    QTest::newRow("Korean") << "ko_KR" << evening << "2011. 3. 5. 20:41:07";
+    QTest::newRow("Bulgarian quoted literal") << "bg_BG" << evening << "5.03.2011 \xd0\xb3. 20:41:07";
+    QTest::newRow("Canadian French hour letter") << "fr_CA" << evening << "2011-03-05 20h41h07";
+    QTest::newRow("C locale month name") << "C" << evening << "5 Mar 2011 20:41:07";
+}
+
+void TestDateTimeText::format()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, quand);
+    QFETCH(QString, text);
+    QCOMPARE(DateTimeText(QLocale(locale)).format(quand), text);
+}
+
+void TestDateTimeText::parse_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("quand");
+
+    const double evening = quandOf(QDate(2011, 3, 5), QTime(20, 41, 7));
+    const double day = quandOf(QDate(2011, 3, 5), QTime(0, 0));
+    QTest::newRow("French") << "fr_FR" << "05/03/2011 20:41:07" << true << evening;
+    QTest::newRow("French date alone") << "fr_FR" << "05/03/2011" << true << day;
+    QTest::newRow("French without padding or seconds") << "fr_FR" << "5/3/2011 20:41" << true
+                                                       << quandOf(QDate(2011, 3, 5), QTime(20, 41));
+    QTest::newRow("French blanks around and between") << "fr_FR" << "  05/03/2011    20:41:07 " << true << evening;
+    QTest::newRow("French two-digit year, the region's own form") << "fr_FR" << "05/03/11 20:41:07" << true << evening;
+    QTest::newRow("zero date-time") << "fr_FR" << "30/12/1899" << true << 0.0;
+    QTest::newRow("before the first day") << "fr_FR" << "29/12/1899 06:00:00" << true << -1.25;
+    QTest::newRow("no 31 February") << "fr_FR" << "31/02/2011" << false << 0.0;
+    QTest::newRow("hour 24") << "fr_FR" << "05/03/2011 24:00:00" << false << 0.0;
+    QTest::newRow("minute 60") << "fr_FR" << "05/03/2011 20:60" << false << 0.0;
+    QTest::newRow("another time separator") << "fr_FR" << "05/03/2011 20.41.07" << false << 0.0;
+    QTest::newRow("time glued to the date") << "fr_FR" << "05/03/201120:41" << false << 0.0;
+    QTest::newRow("something after the time") << "fr_FR" << "05/03/2011 20:41:07 PM" << false << 0.0;
+    QTest::newRow("hour alone") << "fr_FR" << "05/03/2011 20" << false << 0.0;
+    QTest::newRow("year 0") << "fr_FR" << "05/03/0000" << false << 0.0;
+    QTest::newRow("empty") << "fr_FR" << "" << false << 0.0;
+    QTest::newRow("words") << "fr_FR" << "hier soir" << false << 0.0;
+    QTest::newRow("floating-point day count") << "fr_FR" << "40607.86" << false << 0.0;
+    QTest::newRow("French date under US settings: day and month exchanged")
+        << "en_US" << "05/03/2011 20:41:07" << true << quandOf(QDate(2011, 5, 3), QTime(20, 41, 7));
+    QTest::newRow("French date under US settings: no month 13") << "en_US" << "13/03/2011" << false << 0.0;
+    QTest::newRow("US own form with two-digit year") << "en_US" << "3/5/11" << true << day;
+    QTest::newRow("German own form") << "de_DE" << "05.03.11 20:41:07" << true << evening;
+    QTest::newRow("C month name in any case") << "C" << "5 MAR 2011" << true << day;
+    QTest::newRow("C unknown month") << "C" << "5 Foo 2011" << false << 0.0;
+}
+
+void TestDateTimeText::parse()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, quand);
+    const std::optional<double> v = DateTimeText(QLocale(locale)).parse(text);
+    QCOMPARE(v.has_value(), valid);
+    if (valid)
+        QCOMPARE(*v, quand);
+}
+
+void TestDateTimeText::roundTrip_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"fr_FR", "en_US", "de_DE", "fi_FI", "ko_KR", "sv_SE", "fr_CA", "ja_JP", "bg_BG", "C", "ar_EG"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestDateTimeText::roundTrip()
+{
+    QFETCH(QString, locale);
+    const DateTimeText dt{QLocale(locale)};
+    const double values[] = {0.0, 40607.0, quandOf(QDate(2011, 3, 5), QTime(20, 41, 7)),
+                             quandOf(QDate(2026, 12, 31), QTime(23, 59, 59)), quandOf(QDate(1850, 7, 14), QTime(12, 0, 1)),
+                             quandOf(QDate(1, 1, 1), QTime(0, 0, 0)), quandOf(QDate(9999, 12, 31), QTime(23, 59, 59))};
+    for (const double q : values) {
+        const QString text = dt.format(q);
+        const std::optional<double> back = dt.parse(text);
+        QVERIFY2(back.has_value(), qPrintable(text));
+        QCOMPARE(*back, q);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDateTimeText)
+#include "tst_datetimetext.moc"

@@ -1,0 +1,530 @@
+#include "dealbuilder.h"
+#include "savedgamefixture.h"
+
+#include "storage/datetimetext.h"
+#include "storage/inidocument.h"
+#include "storage/savedgame.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using velmora::Game;
+using velmora::IniDocument;
+using velmora::LoadedGame;
+using velmora::StorageError;
+
+namespace {
+
+// The running totals of the loaded rows as text: "1:-58,174,-58,-58 2:- "
+// for a game of four whose deal 2 is cancelled.
+QString rowsText(const LoadedGame &loaded, int seats)
+{
+    QString out;
+    for (std::size_t i = 1; i < loaded.rows.size(); ++i) {
+        out += QString::number(i) + u':';
+        if (!loaded.rows[i]) {
+            out += u'-';
+        } else {
+            QStringList cells;
+            for (int n = 1; n <= seats; ++n)
+                cells << QString::number((*loaded.rows[i])[static_cast<std::size_t>(n)]);
+            out += cells.join(u',');
+        }
+        out += u' ';
+    }
+    return out.trimmed();
+}
+
+LoadedGame load(Game &game, const QString &path)
+{
+    auto result = velmora::CHARGE(game, path);
+    if (const auto *error = std::get_if<StorageError>(&result))
+        qWarning("unexpected error: %s", qPrintable(error->message));
+    return std::get<LoadedGame>(result);
+}
+
+LoadedGame loadText(Game &game, const QByteArray &text)
+{
+    IniDocument doc;
+    doc.parse(text);
+    return velmora::loadGame(game, doc, velmora::DateTimeText());
+}
+
+Game gameOfDeals(int deals)
+{
+    Game g;
+    g.NOMBRE = 4;
+    for (int n = 1; n <= 4; ++n)
+        g.JOUEUR[static_cast<std::size_t>(n)].NOMS = "J" + std::to_string(n);
+    for (int k = 1; k <= deals; ++k) {
+        velmora::TCALCUL d = DealBuilder().points(40 + k).bouts(k % 4).contrat(2).roles(1 + k % 4);
+        d.NUMERO = k;
+        d.QUAND = 40607 + k + 0.5;
+        g.storeDeal(k, d);
+    }
+    g.replayDeals();
+    return g;
+}
+
+// A deal section with every key the program writes.
+QByteArray dealSection(int number, const QByteArray &changes = QByteArray())
+{
+    QByteArray s = "[" + QByteArray::number(number) + "]\n";
+    IniDocument doc;
+    doc.parse("[d]\nvisible=1\npreneur=1\nappele=0\nmort1=0\nmort2=0\nattaque=0\ndefense=0\nquand=05/03/2011 20:41:07\n"
+              "points=45\npointspreneur=1\nnbbouts=2\nboutspreneur=1\ncontrat=1\npetitaubout=0\npetitauboutpreneur=1\n"
+              "simple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n");
+    for (const QByteArray &kv : changes.split(' ')) {
+        const qsizetype eq = kv.indexOf('=');
+        if (eq > 0)
+            doc.setValue("d", kv.left(eq), kv.mid(eq + 1));
+    }
+    return doc.toBytes().replace("[d]", "[" + QByteArray::number(number) + "]");
+}
+
+}  // namespace
+
+class TestSavedGame : public QObject {
+    Q_OBJECT
+private slots:
+    void exampleLoads_data();
+    void exampleLoads();
+    void loadResetsTheGame();
+    void savingTheExampleWritesItBack();
+    void loadSaveLoad();
+    void savingFewerDealsKeepsLaterSections();
+    void commentsAndForeignKeysSurvive();
+    void loadingEdgeCases_data();
+    void loadingEdgeCases();
+    void seatNames_data();
+    void seatNames();
+    void cancelledDealSavedAsZeros();
+    void dealsCounterText_data();
+    void dealsCounterText();
+    void badInput_data();
+    void badInput();
+    void missingOrUnreadableFile();
+    void saveFailureKeepsTheOldFile();
+    void saveFailureOnAFullDisk();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSavedGame::exampleLoads_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+void TestSavedGame::exampleLoads()
+{
+    QFETCH(QByteArray, lineEnd);
+    const QString path = m_dir.filePath("example.vms");
+    QVERIFY(writeBytes(path, exampleGame(lineEnd)));
+
+    Game g;
+    const LoadedGame loaded = load(g, path);
+    QCOMPARE(loaded.dealCount, 2);
+    QCOMPARE(rowsText(loaded, 4), QStringLiteral("1:-58,174,-58,-58 2:-30,202,-142,-30"));
+    QVERIFY(!loaded.rows[0]);
+    QCOMPARE(g.NOMBRE, 4);
+    QCOMPARE(g.MORTS, 0);
+    QCOMPARE(g.JOUEUR[2].NOMS, std::string("Bruno"));
+    QCOMPARE(g.JOUEUR[5].NOMS, std::string());
+    QCOMPARE(g.LESPARTIES.size(), std::size_t{3});
+    QCOMPARE(g.LESPARTIES[2].QUAND, 40607.0 + (20 * 3600 + 49 * 60 + 52) / 86400.0);
+    QCOMPARE(g.LESPARTIES[1].ATTAQUE, 174);
+    QCOMPARE(g.JOUEUR[2].NBGARDE, 1);
+    QCOMPARE(g.JOUEUR[3].NBPERDU, 1);
+}
+
+void TestSavedGame::loadResetsTheGame()
+{
+    const QString path = m_dir.filePath("reset.vms");
+    QVERIFY(writeBytes(path, exampleGame()));
+    Game g = gameOfDeals(6);
+    g.VMCHANGE = true;
+    g.PARTIES = 6;
+    g.JOUEUR[7].NOMS = "Gaston";
+    const LoadedGame loaded = load(g, path);
+    QCOMPARE(loaded.dealCount, 2);
+    QCOMPARE(g.VMCHANGE, false);
+    QCOMPARE(g.PARTIES, 0);
+    QCOMPARE(g.JOUEUR[7].NOMS, std::string());
+    QCOMPARE(g.LESPARTIES.size(), std::size_t{3});
+    QCOMPARE(g.JOUEUR[1].TOTAL, -30);
+}
+
+void TestSavedGame::savingTheExampleWritesItBack()
+{
+    const QString in = m_dir.filePath("in.vms");
+    const QString out = m_dir.filePath("out.vms");
+    QVERIFY(writeBytes(in, exampleGame("\n")));
+    Game g;
+    load(g, in);
+    QCOMPARE(velmora::SAUVE(g, out, QStringLiteral("2")), std::nullopt);
+    QCOMPARE(readBytes(out), exampleGame("\r\n"));
+    // Saving over the file it came from changes nothing but the line ends.
+    QCOMPARE(velmora::SAUVE(g, in, QStringLiteral("2")), std::nullopt);
+    QCOMPARE(readBytes(in), exampleGame("\r\n"));
+}
+
+void TestSavedGame::loadSaveLoad()
+{
+    const QString path = m_dir.filePath("roundtrip.vms");
+    Game original = gameOfDeals(7);
+    original.NOMBRE = 5;
+    original.MORTS = 2;
+    original.JOUEUR[5].NOMS = "Émile";
+    original.JOUEUR[6].NOMS = "A=B";
+    original.JOUEUR[7].NOMS = "Gaston";
+    original.LESPARTIES[3].VISIBLE = false;
+    original.LESPARTIES[4] = DealBuilder().points(50, false).bouts(1, false).contrat(6).petit(2).poignee(3)
+                                 .chelem(true, false).roles(2, 2, 6, 7);
+    original.LESPARTIES[5] = DealBuilder().points(91).bouts(3).contrat(4).petit(1).poignee(1).chelem(true, true)
+                                 .roles(5, 1, 3, 4);
+    original.LESPARTIES[5].QUAND = 40607.0;  // midnight
+    original.replayDeals();
+
+    QCOMPARE(velmora::SAUVE(original, path, QStringLiteral("7")), std::nullopt);
+    Game first;
+    const LoadedGame a = load(first, path);
+    QCOMPARE(velmora::SAUVE(first, path, QString::number(a.dealCount)), std::nullopt);
+    const QByteArray saved = readBytes(path);
+    Game second;
+    const LoadedGame b = load(second, path);
+
+    QCOMPARE(a.dealCount, 7);
+    QCOMPARE(rowsText(b, 7), rowsText(a, 7));
+    QVERIFY(!a.rows[3]);
+    for (std::size_t n = 1; n <= 7; ++n)
+        QVERIFY(second.JOUEUR[n] == first.JOUEUR[n]);
+    QVERIFY(second.LESPARTIES == first.LESPARTIES);
+    QCOMPARE(second.NOMBRE, 5);
+    QCOMPARE(second.MORTS, 2);
+    QCOMPARE(second.JOUEUR[5].NOMS, std::string("Émile"));
+    QCOMPARE(second.JOUEUR[6].NOMS, std::string("A=B"));
+    // The visible deals come back as they were stored, bar the deal number.
+    for (std::size_t k : {1, 2, 4, 5, 6, 7}) {
+        velmora::TCALCUL expected = original.LESPARTIES[k];
+        expected.NUMERO = static_cast<std::int32_t>(k);
+        QVERIFY2(second.LESPARTIES[k] == expected, qPrintable(QString::number(k)));
+    }
+    // A third save writes the very same bytes.
+    QCOMPARE(velmora::SAUVE(second, path, QStringLiteral("7")), std::nullopt);
+    QCOMPARE(readBytes(path), saved);
+}
+
+void TestSavedGame::savingFewerDealsKeepsLaterSections()
+{
+    const QString path = m_dir.filePath("five.vms");
+    QCOMPARE(velmora::SAUVE(gameOfDeals(5), path, QStringLiteral("5")), std::nullopt);
+    const QByteArray five = readBytes(path);
+    QCOMPARE(velmora::SAUVE(gameOfDeals(3), path, QStringLiteral("3")), std::nullopt);
+
+    IniDocument doc;
+    QCOMPARE(doc.readFile(path), std::nullopt);
+    QCOMPARE(doc.readInteger("general", "parties", -1), 3);
+    QVERIFY(doc.hasSection("4"));
+    QVERIFY(doc.hasSection("5"));
+    // Sections 4 and 5 are exactly those of the five-deal file.
+    QVERIFY(readBytes(path).endsWith(five.mid(five.indexOf("[4]"))));
+
+    Game g;
+    const LoadedGame loaded = load(g, path);
+    QCOMPARE(loaded.dealCount, 3);
+    QCOMPARE(g.LESPARTIES.size(), std::size_t{4});
+}
+
+void TestSavedGame::commentsAndForeignKeysSurvive()
+{
+    const QString path = m_dir.filePath("foreign.vms");
+    QByteArray text = "; written by hand\n"
+                      "[General]\n; players\n1=Anne\nCouleur=bleu\nNombre=3\nparties=1\n\n"
+                      "[1]\n; a fine deal\npreneur=1\nnote=belle donne\n\n"
+                      "[autre]\ncle=valeur\n";
+    QVERIFY(writeBytes(path, text));
+    Game g;
+    load(g, path);
+    QCOMPARE(velmora::SAUVE(g, path, QStringLiteral("1")), std::nullopt);
+    const QByteArray saved = readBytes(path);
+
+    QVERIFY(saved.startsWith("; written by hand\r\n[General]\r\n; players\r\n1=Anne\r\nCouleur=bleu\r\nNombre=3\r\n"
+                             "parties=1\r\n2=\r\n"));
+    QVERIFY(saved.contains("[1]\r\n; a fine deal\r\npreneur=1\r\nnote=belle donne\r\nvisible=1\r\n"));
+    QVERIFY(saved.endsWith("\r\n\r\n[autre]\r\ncle=valeur\r\n"));
+    QCOMPARE(saved.count("Nombre="), 1);
+    QCOMPARE(saved.count("nombre="), 0);
+}
+
+void TestSavedGame::loadingEdgeCases_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("dealCount");
+    QTest::addColumn<int>("seats");
+    QTest::addColumn<QString>("rows");
+
+    const QByteArray general4 = "[general]\n1=A\n2=B\n3=C\n4=D\nmorts=0\nnombre=4\n";
+    QTest::newRow("no deals") << general4 + "parties=0\n" + dealSection(1) << 0 << 4 << "";
+    QTest::newRow("parties missing") << general4 + dealSection(1) << 0 << 4 << "";
+    QTest::newRow("cancelled deal inside the count")
+        << general4 + "parties=3\n" + dealSection(1) + dealSection(2, "visible=0") + dealSection(3) << 3 << 4
+        << "1:87,-29,-29,-29 2:- 3:174,-58,-58,-58";
+    QTest::newRow("attaque and defense edited by hand have no effect")
+        << general4 + "parties=1\n" + dealSection(1, "attaque=9999 defense=-1") << 1 << 4 << "1:87,-29,-29,-29";
+    QTest::newRow("names in any case")
+        << QByteArray("[GENERAL]\n1=A\n2=B\n3=C\n4=D\nNOMBRE=4\nParties=1\n") + dealSection(1).replace("preneur", "PRENEUR")
+        << 1 << 4 << "1:87,-29,-29,-29";
+    QTest::newRow("nombre missing means three")
+        << QByteArray("[general]\n1=A\n2=B\n3=C\nparties=1\n") + dealSection(1) << 1 << 3 << "1:58,-29,-29";
+    QTest::newRow("mort2 missing means seat 2 sits out")
+        << QByteArray("[general]\nmorts=1\nnombre=4\nparties=1\n[1]\npreneur=1\npoints=45\nnbbouts=2\ncontrat=1\n")
+        << 1 << 5 << "1:87,0,-29,-29,-29";
+    QTest::newRow("missing deal section inside the count is an empty deal")
+        << general4 + "parties=3\n" + dealSection(1) + dealSection(3) << 3 << 4
+        << "1:87,-29,-29,-29 2:87,-29,-29,-29 3:174,-58,-58,-58";
+    QTest::newRow("unreadable numbers take their defaults")
+        << QByteArray("[general]\nmorts=x\nnombre=quatre\nparties=1\n") + dealSection(1, "contrat=deux points=4.5")
+        << 1 << 3 << "1:0,0,0";
+    QTest::newRow("five seats, taker calls a partner, two dead")
+        << QByteArray("[general]\nmorts=2\nnombre=5\nparties=1\n") + dealSection(1, "preneur=3 appele=5 mort1=1 mort2=7")
+        << 1 << 7 << "1:0,-29,58,-29,29,-29,0";
+    QTest::newRow("taker calls himself")
+        << QByteArray("[general]\nnombre=5\nparties=1\n") + dealSection(1, "preneur=2 appele=2") << 1 << 5
+        << "1:-29,116,-29,-29,-29";
+}
+
+void TestSavedGame::loadingEdgeCases()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, dealCount);
+    QFETCH(int, seats);
+    QFETCH(QString, rows);
+
+    Game g;
+    const LoadedGame loaded = loadText(g, text);
+    QCOMPARE(loaded.dealCount, dealCount);
+    QCOMPARE(g.seatsInUse(), seats);
+    QCOMPARE(loaded.rows.size(), std::size_t(dealCount + 1));
+    QCOMPARE(rowsText(loaded, seats), rows);
+}
+
+void TestSavedGame::seatNames_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("plain") << QByteArray("1=Anne") << QByteArray("Anne") << QByteArray("1=Anne");
+    QTest::newRow("equals sign kept") << QByteArray("1=A=B") << QByteArray("A=B") << QByteArray("1=A=B");
+    QTest::newRow("blanks at the ends dropped") << QByteArray("1=  Anne  ") << QByteArray("Anne") << QByteArray("1=Anne");
+    QTest::newRow("double quotes dropped") << QByteArray("1=\"Anne\"") << QByteArray("Anne") << QByteArray("1=Anne");
+    QTest::newRow("single quotes dropped") << QByteArray("1='Anne'") << QByteArray("Anne") << QByteArray("1=Anne");
+    QTest::newRow("unpaired quote kept") << QByteArray("1=\"Anne") << QByteArray("\"Anne") << QByteArray("1=\"Anne");
+    QTest::newRow("UTF-8") << QByteArray("1=Zo\xc3\xa9") << QByteArray("Zo\xc3\xa9") << QByteArray("1=Zo\xc3\xa9");
+    QTest::newRow("other bytes kept as they are") << QByteArray("1=Zo\xe9") << QByteArray("Zo\xe9") << QByteArray("1=Zo\xe9");
+}
+
+void TestSavedGame::seatNames()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, loaded);
+    QFETCH(QByteArray, saved);
+
+    Game g;
+    loadText(g, "[general]\n" + line + "\n");
+    QCOMPARE(QByteArray::fromStdString(g.JOUEUR[1].NOMS), loaded);
+
+    QBuffer buffer;
+    IniDocument doc;
+    velmora::storeGame(g, doc, QStringLiteral("0"), velmora::DateTimeText());
+    buffer.open(QIODevice::WriteOnly);
+    QCOMPARE(doc.write(buffer), std::nullopt);
+    QVERIFY(buffer.data().startsWith("[general]\r\n" + saved + "\r\n2=\r\n"));
+}
+
+void TestSavedGame::cancelledDealSavedAsZeros()
+{
+    Game g;
+    loadText(g, "[general]\n1=A\n2=B\n3=C\nparties=2\n" + dealSection(1, "visible=0 simple=1") + dealSection(2));
+    IniDocument doc;
+    velmora::storeGame(g, doc, QStringLiteral("2"), velmora::DateTimeText());
+    QVERIFY(doc.toBytes().contains(
+             QByteArray("[1]\r\nvisible=0\r\npreneur=0\r\nappele=0\r\nmort1=0\r\nmort2=0\r\nattaque=0\r\ndefense=0\r\n"
+                        "quand=30/12/1899\r\npoints=0\r\npointspreneur=0\r\nnbbouts=0\r\nboutspreneur=0\r\ncontrat=0\r\n"
+                        "petitaubout=0\r\npetitauboutpreneur=0\r\nsimple=0\r\ndouble=0\r\ntriple=0\r\nchelemok=0\r\n"
+                        "annoncechelem=0\r\n\r\n[2]\r\n")));
+}
+
+void TestSavedGame::dealsCounterText_data()
+{
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<int>("parties");
+
+    QTest::newRow("all the deals") << "5" << 5;
+    QTest::newRow("fewer than recorded") << "2" << 2;
+    QTest::newRow("more than recorded: only those that exist") << "9" << 5;
+    QTest::newRow("not a number") << "cinq" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("negative") << "-3" << 0;
+    QTest::newRow("beyond 32 bits") << "99999999999" << 0;
+}
+
+void TestSavedGame::dealsCounterText()
+{
+    QFETCH(QString, counter);
+    QFETCH(int, parties);
+
+    IniDocument doc;
+    velmora::storeGame(gameOfDeals(5), doc, counter, velmora::DateTimeText());
+    QCOMPARE(doc.readInteger("general", "parties", -1), parties);
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(doc.hasSection(QByteArray::number(k)), k <= parties);
+}
+
+void TestSavedGame::badInput_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("dealCount");
+    QTest::addColumn<int>("seats");
+
+    QTest::newRow("no general section") << QByteArray("[1]\npreneur=1\n[autre]\nparties=3\n") << 0 << 0;
+    QTest::newRow("general holding only comments") << QByteArray("[general]\n; 1=Anne\n; parties=2\n") << 0 << 0;
+    QTest::newRow("only comments") << QByteArray("; a\n; b\n") << 0 << 0;
+    QTest::newRow("empty file") << QByteArray() << 0 << 0;
+    QTest::newRow("binary garbage")
+        << QByteArray("\x00\x01\x02\xff\xfe[general\x00]\n\x89PNG\r\n\x1a\n=\n[]\n", 29) << 0 << 0;
+    QTest::newRow("huge parties without deal sections") << QByteArray("[general]\nparties=2147483647\n") << 0 << 3;
+    QTest::newRow("huge parties, one far section")
+        << QByteArray("[general]\nparties=2147483647\n") + dealSection(2147483647) << 0 << 3;
+    QTest::newRow("huge parties, two sections") << QByteArray("[general]\nparties=2000000000\n") + dealSection(1) +
+                                                       dealSection(2)
+                                                << 2 << 3;
+    QTest::newRow("sections beyond the largest deal count read are left alone")
+        << QByteArray("[general]\nparties=500000\n") + dealSection(1) + dealSection(400000) << 1 << 3;
+    QTest::newRow("at most the largest deal count read")
+        << QByteArray("[general]\nparties=500000\n") + dealSection(1) + dealSection(100000) + dealSection(100001)
+        << 100000 << 3;
+    QTest::newRow("negative parties") << QByteArray("[general]\nparties=-5\n") + dealSection(1) << 0 << 3;
+    QTest::newRow("seven seats and more") << QByteArray("[general]\nnombre=200\nmorts=200\nparties=1\n") + dealSection(1) << 1 << 7;
+    QTest::newRow("negative counts") << QByteArray("[general]\nnombre=-1\nmorts=-2147483648\nparties=1\n") + dealSection(1)
+                                     << 1 << 0;
+    QTest::newRow("seats out of range")
+        << QByteArray("[general]\nnombre=5\nparties=3\n") + dealSection(1, "preneur=99 appele=-1 mort1=8 mort2=2147483647") +
+               dealSection(2, "preneur=-2147483648 appele=2147483647") + dealSection(3, "preneur=7 appele=0")
+        << 3 << 5;
+    QTest::newRow("values at the limits")
+        << QByteArray("[general]\nnombre=4\nparties=3\n") +
+               dealSection(1, "points=2147483647 nbbouts=-2147483648 contrat=2147483647 chelemok=1 annoncechelem=1") +
+               dealSection(2, "points=-2147483648 pointspreneur=0 nbbouts=2147483647 boutspreneur=0 contrat=-2147483648") +
+               dealSection(3, "points=2147483647 contrat=2147483647 triple=1")
+        << 3 << 4;
+    QTest::newRow("CR line ends only") << exampleGame("\r") << 2 << 4;
+    QTest::newRow("lines of blanks and controls") << QByteArray("\t\x01\x02\r\r\n \x7f\n[general]\x03\n\x04nombre=4\x05") << 0 << 4;
+}
+
+void TestSavedGame::badInput()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, dealCount);
+    QFETCH(int, seats);
+
+    const QString path = m_dir.filePath("bad.vms");
+    QVERIFY(writeBytes(path, text));
+    Game g;
+    const LoadedGame loaded = load(g, path);
+    QCOMPARE(loaded.dealCount, dealCount);
+    QCOMPARE(g.seatsInUse(), seats);
+    QCOMPARE(g.LESPARTIES.size(), std::size_t(dealCount) + 1);
+    for (const velmora::TCALCUL &d : g.LESPARTIES) {
+        for (const std::int32_t seat : {d.PRENEUR, d.APPELE, d.MORT1, d.MORT2})
+            QVERIFY(seat >= 0 && seat <= 7);
+    }
+    // Whatever it held, the game saves and loads back the same.
+    if (dealCount > 1000)
+        return;
+    const QString again = m_dir.filePath("bad-again.vms");
+    QFile::remove(again);
+    QCOMPARE(velmora::SAUVE(g, again, QString::number(loaded.dealCount)), std::nullopt);
+    Game g2;
+    const LoadedGame reloaded = load(g2, again);
+    if (!loaded.rows.empty()) {
+        QCOMPARE(reloaded.dealCount, loaded.dealCount);
+        QCOMPARE(rowsText(reloaded, 7), rowsText(loaded, 7));
+    }
+}
+
+void TestSavedGame::missingOrUnreadableFile()
+{
+    Game g = gameOfDeals(3);
+    g.VMCHANGE = true;
+    auto missing = velmora::CHARGE(g, m_dir.filePath("nothing-here.vms"));
+    QVERIFY(std::holds_alternative<LoadedGame>(missing));
+    QVERIFY(std::get<LoadedGame>(missing).rows.empty());
+    QCOMPARE(g.LESPARTIES.size(), std::size_t{1});
+    QCOMPARE(g.VMCHANGE, false);
+
+    g = gameOfDeals(3);
+    QDir(m_dir.path()).mkdir("a-folder.vms");
+    auto folder = velmora::CHARGE(g, m_dir.filePath("a-folder.vms"));
+    QVERIFY(std::holds_alternative<StorageError>(folder));
+    QVERIFY(!std::get<StorageError>(folder).message.isEmpty());
+    QCOMPARE(g.LESPARTIES.size(), std::size_t{1});
+    QCOMPARE(g.JOUEUR[1].NOMS, std::string());
+}
+
+void TestSavedGame::saveFailureKeepsTheOldFile()
+{
+    // A folder in the way of the file: the system refuses, nothing changes.
+    QDir(m_dir.path()).mkdir("folder.vms");
+    const auto intoFolder = velmora::SAUVE(gameOfDeals(2), m_dir.filePath("folder.vms"), QStringLiteral("2"));
+    QVERIFY(intoFolder.has_value());
+    QVERIFY(!intoFolder->message.isEmpty());
+    QVERIFY(QFileInfo(m_dir.filePath("folder.vms")).isDir());
+
+    const auto noFolder = velmora::SAUVE(gameOfDeals(2), m_dir.filePath("no/such/folder/game.vms"), QStringLiteral("2"));
+    QVERIFY(noFolder.has_value());
+    QVERIFY(!noFolder->message.isEmpty());
+}
+
+void TestSavedGame::saveFailureOnAFullDisk()
+{
+    const QString path = m_dir.filePath("full.vms");
+    QVERIFY(writeBytes(path, exampleGame()));
+    const QByteArray before = readBytes(path);
+
+    // Files may not grow beyond 1 KiB: the save fails part-way through.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto error = velmora::SAUVE(gameOfDeals(40), path, QStringLiteral("40"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(error.has_value());
+    QCOMPARE(error->message, QStringLiteral("File too large"));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(m_dir.path()).entryList({"full.vms*"}, QDir::Files), QStringList{"full.vms"});
+}
+
+int main(int argc, char **argv)
+{
+    // Dates are written in the user's regional form: pin it to French.
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    QCoreApplication app(argc, argv);
+    TestSavedGame test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savedgame.moc"

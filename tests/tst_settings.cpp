@@ -1,0 +1,121 @@
+#include "savedgamefixture.h"
+
+#include "storage/settings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void missingFile();
+    void readValues_data();
+    void readValues();
+    void writeKeepsEverythingElse();
+    void writeIntoEmptyPlace();
+    void writeFailure();
+    void workingDirectoryIsTheDefaultPlace();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QString m_ini;
+};
+
+void TestSettings::init()
+{
+    m_dir = new QTemporaryDir;
+    m_ini = m_dir->filePath("Velmora.ini");
+}
+
+void TestSettings::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestSettings::missingFile()
+{
+    QCOMPARE(velmora::readLastSavedGame(m_ini), QString());
+    QCOMPARE(velmora::readWebSiteAddress(m_ini), QStringLiteral("https://velmora.example.org/"));
+    QCOMPARE(velmora::readRulesAddress(m_ini), QStringLiteral("https://www.fftarot.fr/"));
+}
+
+void TestSettings::readValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("lastGame");
+    QTest::addColumn<QString>("webSite");
+    QTest::addColumn<QString>("rules");
+
+    const QString site = QStringLiteral("https://velmora.example.org/");
+    const QString rules = QStringLiteral("https://www.fftarot.fr/");
+    QTest::newRow("as the program writes it") << QByteArray("[general]\r\nsauvegarde=/home/user/tarot/jeudi.vms\r\n")
+                                              << "/home/user/tarot/jeudi.vms" << site << rules;
+    QTest::newRow("empty file") << QByteArray() << QString() << site << rules;
+    QTest::newRow("other sections only") << QByteArray("[fenetre]\nsauvegarde=/x.vms\n") << QString() << site << rules;
+    QTest::newRow("names in any case, quotes and blanks")
+        << QByteArray("[GENERAL]\nSauvegarde=  \"/home/user/mon jeu.vms\"  \nSITEWEB=https://example.net/\n")
+        << "/home/user/mon jeu.vms" << "https://example.net/" << rules;
+    QTest::newRow("addresses set") << QByteArray("[general]\nsiteweb=https://a.example/\nregles=https://b.example/regles\n")
+                                   << QString() << "https://a.example/" << "https://b.example/regles";
+    QTest::newRow("UTF-8 path") << QByteArray("[general]\nsauvegarde=/home/zo\xc3\xa9/partie.vms\n")
+                                << QStringLiteral("/home/zoé/partie.vms") << site << rules;
+    QTest::newRow("CR line ends") << QByteArray("[general]\rsauvegarde=/a.vms\rregles=https://r.example/\r")
+                                  << "/a.vms" << site << "https://r.example/";
+}
+
+void TestSettings::readValues()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, lastGame);
+    QFETCH(QString, webSite);
+    QFETCH(QString, rules);
+    QVERIFY(writeBytes(m_ini, text));
+    QCOMPARE(velmora::readLastSavedGame(m_ini), lastGame);
+    QCOMPARE(velmora::readWebSiteAddress(m_ini), webSite);
+    QCOMPARE(velmora::readRulesAddress(m_ini), rules);
+}
+
+void TestSettings::writeKeepsEverythingElse()
+{
+    QVERIFY(writeBytes(m_ini, "; Velmora\n[fenetre]\nlargeur=800\n\n[General]\nsiteweb=https://a.example/\n"
+                              "SAUVEGARDE=/old.vms\nautre=1\n"));
+    QCOMPARE(velmora::writeLastSavedGame(QStringLiteral("/home/user/tarot/jeudi.vms"), m_ini), std::nullopt);
+    QCOMPARE(readBytes(m_ini), QByteArray("; Velmora\r\n[fenetre]\r\nlargeur=800\r\n\r\n[General]\r\n"
+                                          "siteweb=https://a.example/\r\nSAUVEGARDE=/home/user/tarot/jeudi.vms\r\nautre=1\r\n"));
+    QCOMPARE(velmora::readLastSavedGame(m_ini), QStringLiteral("/home/user/tarot/jeudi.vms"));
+}
+
+void TestSettings::writeIntoEmptyPlace()
+{
+    QCOMPARE(velmora::writeLastSavedGame(QStringLiteral("/home/zoé/jeudi.vms"), m_ini), std::nullopt);
+    QCOMPARE(readBytes(m_ini), QByteArray("[general]\r\nsauvegarde=/home/zo\xc3\xa9/jeudi.vms\r\n"));
+    QCOMPARE(velmora::readLastSavedGame(m_ini), QStringLiteral("/home/zoé/jeudi.vms"));
+}
+
+void TestSettings::writeFailure()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("Velmora.ini"));
+    const auto error = velmora::writeLastSavedGame(QStringLiteral("/a.vms"), m_ini);
+    QVERIFY(error.has_value());
+    QVERIFY(!error->message.isEmpty());
+    QCOMPARE(velmora::readLastSavedGame(m_ini), QString());
+}
+
+void TestSettings::workingDirectoryIsTheDefaultPlace()
+{
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const auto error = velmora::writeLastSavedGame(QStringLiteral("/a.vms"));
+    const QString read = velmora::readLastSavedGame();
+    QDir::setCurrent(before);
+    QCOMPARE(error, std::nullopt);
+    QCOMPARE(read, QStringLiteral("/a.vms"));
+    QVERIFY(QFile::exists(m_ini));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
