@@ -9,5 +9,9 @@
 namespace velmora::cli {
 
 int runExplain(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// Saved games: a player's running totals, the statistics table, the CSV export.
+int runTotals(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int runStats(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace velmora::cli

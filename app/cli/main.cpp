@@ -11,7 +11,10 @@ namespace {
 const char kUsage[] =
     "usage: velmora-cli COMMAND [ARGUMENTS]\n"
     "commands:\n"
-    "  explain [options]   explain a deal's score in words (velmora-cli explain --help)\n";
+    "  explain [options]   explain a deal's score in words (velmora-cli explain --help)\n"
+    "  totals FILE         each player's running total in a saved game\n"
+    "  stats FILE          the statistics table of a saved game\n"
+    "  export FILE [OUT]   the deals of a saved game as CSV (default OUT: exportvelmora.csv)\n";
 
 struct Command {
     const char *name;
@@ -20,6 +23,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"explain", velmora::cli::runExplain},
+    {"totals", velmora::cli::runTotals},
+    {"stats", velmora::cli::runStats},
+    {"export", velmora::cli::runExport},
 };
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "cli/commands.h"
+#include "cli/gamefile.h"
+
+#include "storage/csvexport.h"
+
+#include <QFile>
+
+namespace velmora::cli {
+namespace {
+
+const char kUsage[] = "usage: velmora-cli export FILE [OUT]\n"
+                      "  write the deals of the saved game FILE as comma-separated values into OUT\n"
+                      "  (default exportvelmora.csv in the working directory)\n";
+
+QString fileName(const std::string &s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+
+}  // namespace
+
+int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+{
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
+    if (args.empty() || args.size() > 2) {
+        err << "velmora-cli export: " << (args.empty() ? "missing FILE" : "too many arguments") << '\n' << kUsage;
+        return 2;
+    }
+    if (!checkReadable("export", args[0], err))
+        return 1;
+    const std::string output = args.size() == 2 ? args[1] : std::string("exportvelmora.csv");
+    if (const auto error = EXPORTDONNEES(fileName(args[0]), fileName(output))) {
+        err << "velmora-cli export: cannot write \"" << output << "\": " << error->message.toStdString() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,35 @@
+#include "cli/commands.h"
+#include "cli/gamefile.h"
+
+namespace velmora::cli {
+namespace {
+
+const char kUsage[] = "usage: velmora-cli totals FILE\n"
+                      "  one line per player of the saved game FILE: seat, name and running total,\n"
+                      "  separated by tabs\n";
+
+}  // namespace
+
+int runTotals(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+{
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << kUsage;
+        return 0;
+    }
+    if (args.size() != 1) {
+        err << "velmora-cli totals: " << (args.empty() ? "missing FILE" : "too many arguments") << '\n' << kUsage;
+        return 2;
+    }
+    Game game;
+    if (!loadGameFile("totals", args[0], game, err))
+        return 1;
+    std::string text;
+    for (int seat = 1; seat <= game.seatsInUse(); ++seat) {
+        const TJOUEUR &j = game.JOUEUR[static_cast<std::size_t>(seat)];
+        text += std::to_string(seat) + '\t' + j.NOMS + '\t' + std::to_string(j.TOTAL) + '\n';
+    }
+    out << text;
+    return 0;
+}
+
+}  // namespace velmora::cli

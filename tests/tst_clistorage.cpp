@@ -1,0 +1,291 @@
+#include "savedgamefixture.h"
+
+#include "cli/commands.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sstream>
+
+namespace {
+
+struct Run {
+    int status;
+    QByteArray out;
+    QByteArray err;
+};
+
+using Command = int (*)(const std::vector<std::string> &, std::ostream &, std::ostream &);
+
+Run run(Command command, const QStringList &args)
+{
+    std::vector<std::string> a;
+    for (const QString &s : args)
+        a.push_back(s.toStdString());
+    std::ostringstream out, err;
+    const int status = command(a, out, err);
+    return {status, QByteArray::fromStdString(out.str()), QByteArray::fromStdString(err.str())};
+}
+
+Command commandNamed(const QString &name)
+{
+    if (name == "totals")
+        return velmora::cli::runTotals;
+    if (name == "stats")
+        return velmora::cli::runStats;
+    return velmora::cli::runExport;
+}
+
+const QByteArray kExampleStats =
+    "nom\tAnne\tBruno\tClaire\tDenis\n"
+    "score\t-30\t202\t-142\t-30\n"
+    "prises\t\t\t1\t\n"
+    "gardes\t\t1\t\t\n"
+    "gardes sans\t\t\t\t\n"
+    "gardes contre\t\t\t\t\n"
+    "contrats gagn\xc3\xa9s\t\t1\t\t\n"
+    "contrats perdus\t\t\t1\t\n"
+    "taux d'attaque\t\t50%\t50%\t\n"
+    "taux de r\xc3\xa9ussite\t\t100%\t\t\n"
+    "chelems\t\t\t\t\n"
+    "poign\xc3\xa9" "es\t\t\t\t\n"
+    "petit au bout\t\t\t\t\n"
+    "gain moyen\t\t4\t\t\n"
+    "ecart type sur gain\t\t4\t\t\n"
+    "perte moyenne\t\t\t-3\t\n"
+    "\xc3\xa9" "cart type sur perte\t\t\t-3\t\n"
+    "moyenne globale\t\t4\t-3\t\n"
+    "\xc3\xa9" "cart type global\t\t4\t-3\t\n";
+
+const QByteArray kExampleCsv =
+    "\"heure\",\"preneur\",\"attaque\",\"d\xc3\xa9" "fense\",\"contrat\",\"nombre de bouts\",\"petit au bout\","
+    "\"poign\xc3\xa9" "e\",\"chelem\",\"Anne\",\"Bruno\",\"Claire\",\"Denis\",\"\",\"\",\"\"\r\n"
+    "\"05/03/2011 20:41:07\",\"2\",174,-58,\"2\",2,\"0\",\"\",\"\",-58,174,-58,-58,0,0,0\r\n"
+    "\"05/03/2011 20:49:52\",\"3\",-84,28,\"1\",1,\"0\",\"\",\"\",28,28,-84,28,0,0,0\r\n";
+
+}  // namespace
+
+class TestCliStorage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void totals_data();
+    void totals();
+    void stats();
+    void exportToGivenFile();
+    void exportToWorkingDirectory();
+    void noGameInTheFile_data();
+    void noGameInTheFile();
+    void unreadableFile_data();
+    void unreadableFile();
+    void usageErrors_data();
+    void usageErrors();
+    void exportCannotWrite();
+    void realProgram();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_example;
+};
+
+void TestCliStorage::initTestCase()
+{
+    m_example = m_dir.filePath("example.vms");
+    QVERIFY(writeBytes(m_example, exampleGame()));
+}
+
+void TestCliStorage::totals_data()
+{
+    QTest::addColumn<QByteArray>("game");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("the example") << exampleGame() << QByteArray("1\tAnne\t-30\n2\tBruno\t202\n3\tClaire\t-142\n4\tDenis\t-30\n");
+    QTest::newRow("seven seats, two dead, no deal")
+        << QByteArray("[general]\n1=A\n2=B\n3=C\n4=D\n5=E\n6=F\n7=Zo\xc3\xa9\nmorts=2\nnombre=5\nparties=0\n")
+        << QByteArray("1\tA\t0\n2\tB\t0\n3\tC\t0\n4\tD\t0\n5\tE\t0\n6\tF\t0\n7\tZo\xc3\xa9\t0\n");
+    QTest::newRow("a damaged count stops at seven")
+        << QByteArray("[general]\n1=A\nnombre=250\nmorts=9\n")
+        << QByteArray("1\tA\t0\n2\t\t0\n3\t\t0\n4\t\t0\n5\t\t0\n6\t\t0\n7\t\t0\n");
+}
+
+void TestCliStorage::totals()
+{
+    QFETCH(QByteArray, game);
+    QFETCH(QByteArray, expected);
+    const QString path = m_dir.filePath("totals.vms");
+    QVERIFY(writeBytes(path, game));
+    const Run r = run(velmora::cli::runTotals, {path});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, expected);
+}
+
+void TestCliStorage::stats()
+{
+    const Run r = run(velmora::cli::runStats, {m_example});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, kExampleStats);
+}
+
+void TestCliStorage::exportToGivenFile()
+{
+    const QString out = m_dir.filePath("given.csv");
+    const Run r = run(velmora::cli::runExport, {m_example, out});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(readBytes(out), kExampleCsv);
+}
+
+void TestCliStorage::exportToWorkingDirectory()
+{
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const Run r = run(velmora::cli::runExport, {m_example});
+    QDir::setCurrent(before);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(readBytes(work.filePath("exportvelmora.csv")), kExampleCsv);
+}
+
+void TestCliStorage::noGameInTheFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("totals") << "totals";
+    QTest::newRow("stats") << "stats";
+    QTest::newRow("export") << "export";
+}
+
+void TestCliStorage::noGameInTheFile()
+{
+    QFETCH(QString, command);
+    const QString path = m_dir.filePath("notes.txt");
+    QVERIFY(writeBytes(path, "; only a comment\n[autre]\ncle=1\n"));
+    const QString out = m_dir.filePath("nogame.csv");
+    const Run r = run(commandNamed(command), command == "export" ? QStringList{path, out} : QStringList{path});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray());
+}
+
+void TestCliStorage::unreadableFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+
+    for (const char *c : {"totals", "stats", "export"}) {
+        QTest::addRow("%s, missing file", c) << c << "missing.vms" << "No such file or directory";
+        QTest::addRow("%s, a folder", c) << c << "folder.vms" << "";
+    }
+}
+
+void TestCliStorage::unreadableFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QDir(m_dir.path()).mkdir("folder.vms");
+    const QString path = m_dir.filePath(file);
+    const QString out = m_dir.filePath("unwritten.csv");
+    const Run r = run(commandNamed(command), command == "export" ? QStringList{path, out} : QStringList{path});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    const QByteArray prefix = "velmora-cli " + command.toUtf8() + ": cannot read \"" + path.toUtf8() + "\": ";
+    QVERIFY2(r.err.startsWith(prefix), r.err.constData());
+    QVERIFY(r.err.endsWith(reason.toUtf8() + "\n"));
+    QVERIFY(r.err.size() > prefix.size() + 1);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestCliStorage::usageErrors_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("firstLine");
+
+    QTest::newRow("totals without file") << "totals" << QStringList{} << QByteArray("velmora-cli totals: missing FILE");
+    QTest::newRow("totals with two files") << "totals" << QStringList{"a", "b"}
+                                           << QByteArray("velmora-cli totals: too many arguments");
+    QTest::newRow("stats without file") << "stats" << QStringList{} << QByteArray("velmora-cli stats: missing FILE");
+    QTest::newRow("stats with two files") << "stats" << QStringList{"a", "b"}
+                                          << QByteArray("velmora-cli stats: too many arguments");
+    QTest::newRow("export without file") << "export" << QStringList{} << QByteArray("velmora-cli export: missing FILE");
+    QTest::newRow("export with three files") << "export" << QStringList{"a", "b", "c"}
+                                             << QByteArray("velmora-cli export: too many arguments");
+}
+
+void TestCliStorage::usageErrors()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, firstLine);
+    const Run r = run(commandNamed(command), args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.err.left(r.err.indexOf('\n')), firstLine);
+    QVERIFY(r.err.contains("usage: velmora-cli " + command.toUtf8()));
+
+    const Run help = run(commandNamed(command), {"--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith("usage: velmora-cli " + command.toUtf8()));
+}
+
+void TestCliStorage::exportCannotWrite()
+{
+    QDir(m_dir.path()).mkdir("out-folder.csv");
+    const QString out = m_dir.filePath("out-folder.csv");
+    const Run r = run(velmora::cli::runExport, {m_example, out});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith("velmora-cli export: cannot write \"" + out.toUtf8() + "\": "), r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+}
+
+void TestCliStorage::realProgram()
+{
+    QTemporaryDir work;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "fr_FR.UTF-8");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(work.path());
+
+    p.start(QStringLiteral(VELMORA_CLI_PATH), {"totals", m_example});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("1\tAnne\t-30\n2\tBruno\t202\n3\tClaire\t-142\n4\tDenis\t-30\n"));
+
+    p.start(QStringLiteral(VELMORA_CLI_PATH), {"stats", m_example});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), kExampleStats);
+
+    p.start(QStringLiteral(VELMORA_CLI_PATH), {"export", m_example});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(readBytes(work.filePath("exportvelmora.csv")), kExampleCsv);
+
+    p.start(QStringLiteral(VELMORA_CLI_PATH), {"totals", work.filePath("missing.vms")});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(p.readAllStandardError().startsWith("velmora-cli totals: cannot read"));
+
+    p.start(QStringLiteral(VELMORA_CLI_PATH), {"stats"});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 2);
+}
+
+int main(int argc, char **argv)
+{
+    // The export writes dates in the user's regional form: pin it to French.
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    QCoreApplication app(argc, argv);
+    TestCliStorage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_clistorage.moc"
