@@ -1,6 +1,8 @@
 #include "core/game.h"
 #include "i18n/translate.h"
 #include "ui/mainwindow.h"
+#include "ui/namepicker.h"
+#include "ui/scoredialog.h"
 
 #include <QApplication>
 
@@ -14,9 +16,12 @@ int main(int argc, char *argv[])
     // The windows, each created once, in this order; the main window first,
     // which may restore the last game before anything is on the screen.
     velmora::Game game;
-    TForm1 Form1(game);
-    // 2. formcalc  (score entry dialog)
-    // 3. FormQui   (name picker)
+    TForm1 Form1(game, QApplication::arguments().mid(1));
+    Tformcalc formcalc(game, *Form1.Edit13);
+    TFormQui FormQui(game);
+    Form1.setScoreDialog(&formcalc);
+    formcalc.setNamePicker(&FormQui);
+    formcalc.helpCommand = [&Form1] { Form1.HelpBtn1Click(); };
     // 4. PostIt    (note popup)
     // 5. FormGraph (graph window)
     // 6. FormStat  (statistics window)

@@ -1,12 +1,840 @@
 #include "mainwindow.h"
 
-#include "core/game.h"
-#include "core/messages.h"
+#include "core/explanation.h"
+#include "core/statistics.h"
+#include "scoredialog.h"
+#include "storage/csvexport.h"
+#include "storage/savedgame.h"
+#include "storage/settings.h"
+#include "stringgrid.h"
+#include "uitext.h"
 
-TForm1::TForm1(velmora::Game &game, QWidget *parent)
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
+#include <variant>
+
+namespace {
+
+using velmora::Msg;
+using velmora::msg;
+
+constexpr int kClientWidth = 779;
+constexpr int kClientHeight = 501;
+// The grid keeps these margins to the right and bottom edges.
+constexpr int kGridLeft = 304;
+constexpr int kGridTop = 16;
+constexpr int kGridRightMargin = kClientWidth - (kGridLeft + 461);
+constexpr int kGridBottomMargin = kClientHeight - (kGridTop + 472);
+constexpr int kSeatTops[] = {48, 74, 99, 125, 150, 176, 200};
+
+const QString kSaveQuestionTitle = QStringLiteral("sauvegarde ?");
+const QString kSaveQuestion = QStringLiteral("Voulez-vous enregistrer la partie ?");
+const QStringList kGameFilters = {QStringLiteral("fichiers Velmora (*.vms)"),
+                                  QStringLiteral("fichiers texte (*.txt)"), QStringLiteral("tous (*.*)")};
+
+QLabel *label(QWidget *parent, const char *name, int x, int y)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(x, y);
+    return l;
+}
+
+QLineEdit *field(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(x, y, w, h);
+    return e;
+}
+
+QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+void fitText(QLabel *l, const QString &text)
+{
+    l->setText(text);
+    l->adjustSize();
+}
+
+void setTextColour(QLineEdit *e, const QColor &c)
+{
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, c);
+    e->setPalette(p);
+}
+
+// Small pictures for the buttons "Stats" and "Graphs": a table and a curve.
+QIcon tableIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, size - 3, size - 5);
+    p.fillRect(2, 3, size - 4, 3, QColor(70, 110, 190));
+    for (int y = 9; y < size - 3; y += 3)
+        p.drawLine(2, y, size - 3, y);
+    p.drawLine(size / 2, 6, size / 2, size - 4);
+    return QIcon(pm);
+}
+
+QIcon curveIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.drawLine(2, 2, 2, size - 3);
+    p.drawLine(2, size - 3, size - 2, size - 3);
+    p.setPen(QPen(QColor(220, 0, 0), 2));
+    p.drawPolyline(QPolygon({QPoint(4, size - 7), QPoint(size / 3, size / 2), QPoint(size / 2, size * 2 / 3),
+                             QPoint(size - 3, 4)}));
+    p.setPen(QPen(QColor(0, 0, 220), 2));
+    p.drawPolyline(QPolygon({QPoint(4, size / 2), QPoint(size / 3, size - 8), QPoint(size * 2 / 3, size / 3),
+                             QPoint(size - 3, size / 2)}));
+    return QIcon(pm);
+}
+
+bool fileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+}  // namespace
+
+TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *parent)
     : QMainWindow(parent), game_(game)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromStdString(velmora::tr(velmora::Msg::rstitreform1)));
-    resize(800, 600);
+    buildControls();
+    buildMenu();
+    BROWSER = qEnvironmentVariable("BROWSER");
+    if (BROWSER.isEmpty())
+        BROWSER = QStringLiteral("c:\\program files\\internet explorer\\iexplore.exe");
+    setCaptions();
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    move(276, 31);
+    qApp->installEventFilter(this);
+    FormCreate(commandLine);
+}
+
+TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+void TForm1::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    setFont(velmora::sansFont(13));
+
+    Label2 = label(client, "Label2", 46, 32);
+    Label3 = label(client, "Label3", 182, 32);
+
+    const char *nameIds[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit14"};
+    const char *scoreIds[] = {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit15"};
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        const int top = kSeatTops[seat - 1];
+        QLineEdit *name = field(client, nameIds[seat - 1], 14, top, 121, 24);
+        QLineEdit *score = field(client, scoreIds[seat - 1], 150, top, seat == 7 ? 80 : 81, 24);
+        score->setReadOnly(true);
+        score->setFocusPolicy(Qt::ClickFocus);
+        names_[static_cast<std::size_t>(seat)] = name;
+        scores_[static_cast<std::size_t>(seat)] = score;
+    }
+    Edit1 = names_[1], Edit2 = names_[2], Edit3 = names_[3], Edit4 = names_[4];
+    Edit5 = names_[5], Edit6 = names_[6], Edit14 = names_[7];
+    Edit7 = scores_[1], Edit8 = scores_[2], Edit9 = scores_[3], Edit10 = scores_[4];
+    Edit11 = scores_[5], Edit12 = scores_[6], Edit15 = scores_[7];
+
+    Label1 = label(client, "Label1", 249, 208);
+    auto dead = [client](const char *id, const char *caption, int top) {
+        auto *b = new QToolButton(client);
+        b->setObjectName(QString::fromLatin1(id));
+        b->setGeometry(256, top, 25, 25);
+        b->setText(QString::fromLatin1(caption));
+        b->setCheckable(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    SpeedButton3 = dead("SpeedButton3", "0", 224);
+    SpeedButton1 = dead("SpeedButton1", "1", 248);
+    SpeedButton2 = dead("SpeedButton2", "2", 272);
+    deadSelector = new QButtonGroup(this);
+    deadSelector->setExclusive(true);
+    deadSelector->addButton(SpeedButton3, 0);
+    deadSelector->addButton(SpeedButton1, 1);
+    deadSelector->addButton(SpeedButton2, 2);
+    SpeedButton3->setChecked(true);
+
+    Edit13 = field(client, "Edit13", 61, 232, 41, 24);
+    QPalette face = Edit13->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    Edit13->setPalette(face);
+    Edit13->setText(QStringLiteral("0"));
+    Label4 = label(client, "Label4", 104, 235);
+
+    BitBtn4 = button(client, "BitBtn4", 12, 264, 219, 33);
+    QFont bold = BitBtn4->font();
+    bold.setBold(true);
+    BitBtn4->setFont(bold);
+    BitBtn2 = button(client, "BitBtn2", 18, 304, 75, 30);
+    BitBtn2->setText(QStringLiteral("Stats"));
+    BitBtn2->setIcon(tableIcon(18));
+    BitBtn2->setIconSize(QSize(18, 18));
+    BitBtn5 = button(client, "BitBtn5", 142, 304, 85, 30);
+    BitBtn5->setText(QStringLiteral("Graphs"));
+    BitBtn5->setIcon(curveIcon(24));
+    BitBtn5->setIconSize(QSize(24, 24));
+
+    Label11 = new QLabel(client);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label11->setGeometry(47, 343, 138, 15);
+    QFont link = velmora::sansFont(11, true);
+    link.setUnderline(true);
+    Label11->setFont(link);
+    QPalette linkColour = Label11->palette();
+    linkColour.setColor(QPalette::WindowText, QColor(0, 0, 102));
+    Label11->setPalette(linkColour);
+    Label11->setCursor(Qt::CrossCursor);
+
+    Label9 = label(client, "Label9", 14, 359);
+    Label9->setFont(bold);
+    QPalette black = Label9->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label9->setPalette(black);
+
+    ComboBox1 = new QComboBox(client);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(80, 375, 145, 24);
+    Label7 = label(client, "Label7", 60, 408);
+    QFont plus = font();
+    plus.setPixelSize(19);
+    Label7->setFont(plus);
+    Label7->setText(QStringLiteral("+"));
+    Label7->adjustSize();
+    ComboBox2 = new QComboBox(client);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setGeometry(80, 399, 145, 24);
+    ComboBox2->setMaxVisibleItems(9);
+    Label8 = label(client, "Label8", 81, 432);
+
+    BitBtn1 = button(client, "BitBtn1", 12, 464, 89, 33);
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    BitBtn1->setIconSize(QSize(18, 18));
+    HelpBtn1 = button(client, "HelpBtn1", 223, 464, 64, 33);
+    HelpBtn1->setText(QStringLiteral("Aide"));
+    HelpBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+
+    StringGrid1 = new TStringGrid(client);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(kGridLeft, kGridTop, 461, 472);
+    StringGrid1->setColumnCount(4);
+    StringGrid1->setRowCount(2);
+
+    QWidget *order[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit14, BitBtn4, BitBtn1,
+                        Edit13, ComboBox1, ComboBox2, HelpBtn1, BitBtn5, BitBtn2, StringGrid1};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+    connect(Edit3, &QLineEdit::textEdited, this, &TForm1::Edit3KeyPress);
+    connect(Edit4, &QLineEdit::textEdited, this, &TForm1::Edit4KeyPress);
+    connect(Edit5, &QLineEdit::textEdited, this, &TForm1::Edit5KeyPress);
+    connect(Edit6, &QLineEdit::textEdited, this, &TForm1::Edit6KeyPress);
+    connect(Edit14, &QLineEdit::textEdited, this, &TForm1::Edit14KeyPress);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm1::Edit1EditingDone);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TForm1::Edit2EditingDone);
+    connect(Edit3, &QLineEdit::returnPressed, this, &TForm1::Edit3EditingDone);
+    connect(Edit4, &QLineEdit::returnPressed, this, &TForm1::Edit4EditingDone);
+    connect(Edit5, &QLineEdit::returnPressed, this, &TForm1::Edit5EditingDone);
+    connect(Edit6, &QLineEdit::returnPressed, this, &TForm1::Edit6EditingDone);
+    connect(Edit14, &QLineEdit::returnPressed, this, &TForm1::Edit14EditingDone);
+    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(HelpBtn1, &QPushButton::clicked, this, &TForm1::HelpBtn1Click);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+    Edit1->setFocus();
+}
+
+void TForm1::buildMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto entry = [this](QMenu *menu, const QString &caption, void (TForm1::*handler)()) {
+        QAction *action = menu->addAction(caption);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    MenuItem1 = MainMenu1->addMenu(QStringLiteral("Partie"));
+    MenuItem2 = entry(MenuItem1, QStringLiteral("Nouvelle"), &TForm1::MenuItem2Click);
+    MenuItem3 = entry(MenuItem1, QStringLiteral("Charger"), &TForm1::MenuItem3Click);
+    MenuItem4 = entry(MenuItem1, QStringLiteral("Sauver"), &TForm1::MenuItem4Click);
+    MenuItem5 = entry(MenuItem1, QStringLiteral("Quitter"), &TForm1::BitBtn1Click);
+    MenuItem7 = MainMenu1->addMenu(QStringLiteral("Stats"));
+    MenuItem8 = entry(MenuItem7, QStringLiteral("Voir les stats"), &TForm1::BitBtn2Click);
+    MenuItem9 = entry(MenuItem7, QStringLiteral("Voir le graphique"), &TForm1::BitBtn5Click);
+    MenuItem6 = MainMenu1->addMenu(QStringLiteral("?"));
+    MenuItem10 = entry(MenuItem6, QStringLiteral("Aide rapide"), &TForm1::HelpBtn1Click);
+    MenuItem11 = entry(MenuItem6, QStringLiteral("site web de Velmora"), &TForm1::Label11Click);
+    MenuItem13 = entry(MenuItem6, QStringLiteral("règle du tarot (web)"), &TForm1::MenuItem13Click);
+    MenuItem12 = entry(MenuItem6, QStringLiteral("A propos de..."), &TForm1::MenuItem12Click);
+    SaveDialog1.defaultSuffix = QStringLiteral("vms");
+    SaveDialog1.initialName = QStringLiteral("nouveau.vms");
+    SaveDialog1.filters = kGameFilters;
+    SaveDialog1.confirmOverwrite = true;
+    OpenDialog1.title = QStringLiteral("Charger une partie");
+    OpenDialog1.defaultSuffix = QStringLiteral("vms");
+    OpenDialog1.initialName = QStringLiteral("nouveau.vms");
+    OpenDialog1.filters = kGameFilters;
+    OpenDialog1.confirmOverwrite = false;
+    OpenDialog1.fileMustExist = true;
+}
+
+void TForm1::setCaptions()
+{
+    BitBtn1->setText(msg(Msg::rsfermer));
+    fitText(Label2, msg(Msg::rsjoueur));
+    fitText(Label4, msg(Msg::rspartiesjouees));
+    BitBtn4->setText(msg(Msg::rsajoutscore));
+    fitText(Label9, msg(Msg::rsaidememoire));
+    fitText(Label3, msg(Msg::rstotal));
+    fitText(Label1, msg(Msg::rsmorts));
+    setWindowTitle(msg(Msg::rstitreform1));
+    Label11->setText(velmora::readWebSiteAddress());
+    Label11->setToolTip(Label11->text());
+
+    for (Msg m : {Msg::rsunroi, Msg::rsle21, Msg::rsexcuse, Msg::rsle1, Msg::rsunedame, Msg::rsuncavalier,
+                  Msg::rsunvalet, Msg::rsuneautrecarte})
+        ComboBox1->addItem(msg(m));
+    for (Msg m : {Msg::rsunecartebasse, Msg::rsrien, Msg::rsle21, Msg::rsexcuse, Msg::rsle1, Msg::rsunroi,
+                  Msg::rsunedame, Msg::rsuncavalier, Msg::rsunvalet})
+        ComboBox2->addItem(msg(m));
+}
+
+QLineEdit *TForm1::nameField(int seat) const
+{
+    return seat >= 1 && seat <= velmora::kMaxSeats ? names_[static_cast<std::size_t>(seat)] : nullptr;
+}
+
+QLineEdit *TForm1::scoreField(int seat) const
+{
+    return seat >= 1 && seat <= velmora::kMaxSeats ? scores_[static_cast<std::size_t>(seat)] : nullptr;
+}
+
+// ---------------------------------------------------------------- the reset
+
+void TForm1::RAZ()
+{
+    const bool wasQuiet = quiet_;
+    quiet_ = true;
+    game_.RAZ();
+    SpeedButton3->setChecked(true);
+    for (QLineEdit *e : {Edit1, Edit2, Edit3})
+        e->clear();
+    for (QLineEdit *e : {Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit14, Edit15}) {
+        e->clear();
+        e->hide();
+    }
+    Edit13->setText(QStringLiteral("0"));
+    StringGrid1->setRowCount(2);
+    StringGrid1->setColumnCount(4);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 4; ++col)
+            StringGrid1->setCells(col, row, QString());
+    }
+    quiet_ = wasQuiet;
+}
+
+void TForm1::showLoadedGame(std::int32_t dealCount, const std::vector<std::optional<velmora::SeatTotals>> &rows)
+{
+    const bool wasQuiet = quiet_;
+    quiet_ = true;
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        const QString name = QString::fromStdString(game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS);
+        if (name.isEmpty())
+            continue;
+        StringGrid1->setColumnCount(seat + 1);
+        StringGrid1->setCells(seat, 0, name);
+    }
+    if (game_.MORTS <= 2)
+        pressDeadButton(game_.MORTS);
+
+    const std::int32_t count = std::max<std::int32_t>(dealCount, 0);
+    StringGrid1->setRowCount(count + 1);
+    Edit13->setText(QString::number(dealCount));
+
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        const QString name = QString::fromStdString(game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS);
+        nameField(seat)->setText(name);
+        if (!name.isEmpty()) {
+            nameField(seat)->show();
+            scoreField(seat)->show();
+        }
+    }
+
+    const int seats = game_.seatsInUse();
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const std::optional<velmora::SeatTotals> totals = index < rows.size() ? rows[index] : std::nullopt;
+        if (!totals) {
+            // A cancelled deal's row is blank, also when shown over an
+            // earlier display of the same game.
+            for (int col = 0; col < StringGrid1->columnCount(); ++col)
+                StringGrid1->setCells(col, i, QString());
+            continue;
+        }
+        for (int seat = 1; seat <= seats; ++seat) {
+            const QString total = QString::number((*totals)[static_cast<std::size_t>(seat)]);
+            StringGrid1->setCells(seat, i, total);
+            scoreField(seat)->setText(total);
+        }
+        StringGrid1->setCells(0, i, QString::number(i));
+    }
+    quiet_ = wasQuiet;
+}
+
+// ---------------------------------------------------- start and close
+
+void TForm1::FormCreate(const QStringList &commandLine)
+{
+    game_.VMCHANGE = false;
+    RAZ();
+    NEWSAVE = commandLine.size() == 1 ? commandLine.first() : QString();
+    if (!fileExists(NEWSAVE)) {
+        NEWSAVE = velmora::readLastSavedGame();
+        if (!fileExists(NEWSAVE))
+            return;
+        if (!velmora::dialogs().ask(this, QStringLiteral("Reprendre ?"),
+                                    QStringLiteral("Voulez-vous continuer la partie précédente ?")))
+            return;
+    }
+    loadGame(NEWSAVE);
+}
+
+bool TForm1::loadGame(const QString &path)
+{
+    RAZ();
+    auto loaded = velmora::CHARGE(game_, path);
+    if (const auto *error = std::get_if<velmora::StorageError>(&loaded)) {
+        RAZ();
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+        return false;
+    }
+    const auto &game = std::get<velmora::LoadedGame>(loaded);
+    showLoadedGame(game.dealCount, game.rows);
+    return true;
+}
+
+bool TForm1::saveGame(const QString &path)
+{
+    if (auto error = velmora::SAUVE(game_, path, Edit13->text())) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+        return false;
+    }
+    if (auto error = velmora::writeLastSavedGame(path))
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+    return true;
+}
+
+TForm1::SaveOutcome TForm1::offerToSave()
+{
+    if (!game_.VMCHANGE)
+        return SaveOutcome::NotNeeded;
+    if (!NEWSAVE.isEmpty())
+        SaveDialog1.initialName = NEWSAVE;
+    if (!velmora::dialogs().ask(this, kSaveQuestionTitle, kSaveQuestion))
+        return SaveOutcome::Declined;
+    const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
+    if (path.isEmpty())
+        return SaveOutcome::Cancelled;
+    return saveGame(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+bool TForm1::FormClose() { return offerToSave() != SaveOutcome::Failed; }
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    ComboBox1Change();
+}
+
+// ---------------------------------------------------------------- the menu
+
+void TForm1::MenuItem2Click() { RAZ(); }
+
+void TForm1::MenuItem3Click()
+{
+    const SaveOutcome saved = offerToSave();
+    if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed)
+        return;
+    const QString path = velmora::dialogs().openFileName(this, OpenDialog1);
+    if (path.isEmpty())
+        return;
+    if (loadGame(path))
+        NEWSAVE = path;
+}
+
+void TForm1::MenuItem4Click()
+{
+    if (!NEWSAVE.isEmpty())
+        SaveDialog1.initialName = NEWSAVE;
+    const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
+    if (path.isEmpty() || !saveGame(path))
+        return;
+    NEWSAVE = path;
+    game_.VMCHANGE = false;
+}
+
+void TForm1::BitBtn1Click() { close(); }
+
+void TForm1::BitBtn2Click()
+{
+    if (StringGrid1->rowCount() > 3 && hooks.showStatistics)
+        hooks.showStatistics();
+}
+
+void TForm1::BitBtn5Click()
+{
+    if (StringGrid1->rowCount() > 3 && hooks.showGraph)
+        hooks.showGraph();
+}
+
+void TForm1::HelpBtn1Click()
+{
+    if (hooks.help)
+        hooks.help();
+}
+
+void TForm1::Label11Click()
+{
+    if (hooks.webSite)
+        hooks.webSite();
+}
+
+void TForm1::Label11DblClick()
+{
+    if (hooks.localHelp)
+        hooks.localHelp();
+}
+
+void TForm1::MenuItem13Click()
+{
+    if (hooks.rulesPage)
+        hooks.rulesPage();
+}
+
+void TForm1::MenuItem12Click()
+{
+    if (hooks.about)
+        hooks.about();
+}
+
+void TForm1::StringGrid1MouseDown(QMouseEvent *event)
+{
+    if (hooks.gridMouseDown)
+        hooks.gridMouseDown(event);
+}
+
+void TForm1::StringGrid1MouseUp(QMouseEvent *event)
+{
+    if (hooks.gridMouseUp)
+        hooks.gridMouseUp(event);
+}
+
+void TForm1::StringGrid1DblClick(QMouseEvent *event)
+{
+    if (hooks.gridDoubleClick)
+        hooks.gridDoubleClick(event);
+}
+
+// ----------------------------------------------------------- card-points memo
+
+void TForm1::ComboBox1Change()
+{
+    const int first = ComboBox1->currentIndex();
+    const int second = ComboBox2->currentIndex();
+    if (first < 0 || first >= int(VALEUR1.size()) || second < 0 || second >= int(VALEUR2.size()))
+        return;
+    const int halves = VALEUR1[static_cast<std::size_t>(first)] + VALEUR2[static_cast<std::size_t>(second)];
+    QString s = QString::number(halves / 2);
+    if (halves % 2 != 0)
+        s += QStringLiteral(".5");
+    Label8->setText(s == QStringLiteral("1") ? msg(Msg::rs1point)
+                                             : QString::fromStdString(velmora::fill(velmora::tr(Msg::rspoints),
+                                                                                    {s.toStdString()})));
+    Label8->adjustSize();
+}
+
+// ------------------------------------------------------------------ seats
+
+void TForm1::recomputeColumnWidth()
+{
+    const int cols = StringGrid1->columnCount();
+    if (cols > 0)
+        StringGrid1->setColumnWidths(StringGrid1->clientWidth() / cols);
+}
+
+void TForm1::pressDeadButton(int dead)
+{
+    if (QAbstractButton *b = deadSelector->button(dead))
+        b->setChecked(true);
+}
+
+void TForm1::Edit1Change() {}
+
+void TForm1::Edit3KeyPress() { seatTyped(3); }
+void TForm1::Edit4KeyPress() { seatTyped(4); }
+void TForm1::Edit5KeyPress() { seatTyped(5); }
+void TForm1::Edit6KeyPress() { seatTyped(6); }
+void TForm1::Edit14KeyPress() { seatTyped(7); }
+
+// A name typed in seat 3 to 7 shows the seat's score field and the next
+// seat's name field and gives the seat its grid column; an emptied name
+// takes them back.
+void TForm1::seatTyped(int seat)
+{
+    const QString t = nameField(seat)->text();
+    const bool named = !t.isEmpty();
+    scoreField(seat)->setVisible(named);
+    if (seat < velmora::kMaxSeats)
+        nameField(seat + 1)->setVisible(named);
+    if (seat >= 4) {
+        const int cols = StringGrid1->columnCount();
+        if (named && cols < seat + 1)
+            StringGrid1->setColumnCount(seat + 1);
+        else if (!named && cols == seat + 1)
+            StringGrid1->setColumnCount(seat);
+    }
+    if (named && seat == 6)
+        pressDeadButton(1);
+    if (named && seat == 7)
+        pressDeadButton(2);
+    recomputeColumnWidth();
+    game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
+    if (seat == 3)
+        StringGrid1->setCells(3, 0, t);
+}
+
+void TForm1::Edit1EditingDone() { seatEditingDone(1); }
+void TForm1::Edit2EditingDone() { seatEditingDone(2); }
+void TForm1::Edit3EditingDone() { seatEditingDone(3); }
+void TForm1::Edit4EditingDone() { seatEditingDone(4); }
+void TForm1::Edit5EditingDone() { seatEditingDone(5); }
+void TForm1::Edit6EditingDone() { seatEditingDone(6); }
+void TForm1::Edit14EditingDone() { seatEditingDone(7); }
+
+void TForm1::seatEditingDone(int seat)
+{
+    if (inEditingDone_)
+        return;
+    inEditingDone_ = true;
+    const QString t = nameField(seat)->text();
+    if (seat <= 2) {
+        game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
+        if (!t.isEmpty())
+            scoreField(seat)->show();
+        recomputeColumnWidth();
+        StringGrid1->setCells(seat, 0, t);
+        inEditingDone_ = false;
+        return;
+    }
+    if (t.isEmpty()) {
+        // Emptying a seat takes it and the seats after it away: their fields
+        // are hidden but keep their texts, only the players' names go.
+        for (int later = seat; later <= velmora::kMaxSeats; ++later) {
+            scoreField(later)->hide();
+            if (later > seat || seat == velmora::kMaxSeats)
+                nameField(later)->hide();
+            game_.JOUEUR[static_cast<std::size_t>(later)].NOMS.clear();
+        }
+        static constexpr int kColumns[] = {0, 0, 0, 4, 5, 6, 6, 7};
+        StringGrid1->setColumnCount(kColumns[seat]);
+        if (seat <= 5)
+            pressDeadButton(0);
+        else if (seat == 7)
+            pressDeadButton(1);
+        recomputeColumnWidth();
+    }
+    game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
+    StringGrid1->setCells(seat, 0, t);
+    inEditingDone_ = false;
+}
+
+// ---------------------------------------------------------- adding a deal
+
+void TForm1::BitBtn4Click()
+{
+    if (!formcalc_)
+        return;
+    std::uint8_t nombre = 7;
+    for (int seat = 7; seat >= 4; --seat) {
+        if (nameField(seat)->text().isEmpty())
+            nombre = static_cast<std::uint8_t>(seat - 1);
+    }
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
+        game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = nameField(seat)->text().toStdString();
+    if (SpeedButton1->isChecked() && nombre > 3)
+        nombre -= 1;
+    else if (SpeedButton2->isChecked() && nombre > 4)
+        nombre -= 2;
+    else
+        pressDeadButton(0);
+    game_.NOMBRE = nombre;
+    game_.MORTS = static_cast<std::uint8_t>(std::max(deadSelector->checkedId(), 0));
+
+    const std::int64_t next = std::int64_t{velmora::wholeNumberOrZero(Edit13->text().toStdString())} + 1;
+    formcalc_->Edit2->setText(QString::number(next));
+    if (velmora::dialogs().runModal(*formcalc_) != QDialog::Accepted)
+        return;
+
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        const std::int32_t total = game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL;
+        QLineEdit *score = scoreField(seat);
+        score->setText(QString::fromStdString(velmora::signedText(total)));
+        setTextColour(score, total < 0 ? velmora::kScoreRed : velmora::kScoreBlue);
+    }
+    game_.PARTIES = velmora::wholeNumberOrZero(Edit13->text().toStdString());
+    const int k = game_.PARTIES;
+    if (k >= 1 && StringGrid1->rowCount() < k + 1)
+        StringGrid1->setRowCount(k + 1);
+    StringGrid1->setCells(0, k, Edit13->text());
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        if (seat <= 3 || !nameField(seat)->text().isEmpty())
+            StringGrid1->setCells(seat, k, scoreField(seat)->text());
+    }
+    if (StringGrid1->Cells(1, 0).isEmpty()) {
+        for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+            if (seat <= 3 || !nameField(seat)->text().isEmpty())
+                StringGrid1->setCells(seat, 0, nameField(seat)->text());
+        }
+    }
+}
+
+// ------------------------------------------------------------------ events
+
+// A key event travels from the focused control up to the window; the keys
+// of the window are handled once, where the event starts.
+bool TForm1::isFirstKeyReceiver(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    if (event == lastKey_ && lastKeyReceiver_ && widget != lastKeyReceiver_ &&
+        widget->isAncestorOf(qobject_cast<QWidget *>(lastKeyReceiver_))) {
+        lastKeyReceiver_ = watched;
+        return false;
+    }
+    lastKey_ = event;
+    lastKeyReceiver_ = watched;
+    return true;
+}
+
+void TForm1::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        HelpBtn1Click();
+    } else if (event->key() == Qt::Key_F2) {
+        if (auto error = velmora::EXPORTDONNEES(NEWSAVE))
+            velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+    }
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isFirstKeyReceiver(watched, event))
+            FormKeyDown(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::KeyRelease:
+        lastKey_ = nullptr;
+        lastKeyReceiver_ = nullptr;
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (quiet_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+            if (watched == nameField(seat))
+                seatEditingDone(seat);
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == Label11)
+            labelPressed_ = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        else if (watched == StringGrid1->viewport())
+            StringGrid1MouseDown(static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == Label11) {
+            if (labelPressed_)
+                Label11Click();
+            labelPressed_ = false;
+        } else if (watched == StringGrid1->viewport()) {
+            StringGrid1MouseUp(static_cast<QMouseEvent *>(event));
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == Label11) {
+            labelPressed_ = false;
+            Label11DblClick();
+        } else if (watched == StringGrid1->viewport()) {
+            StringGrid1DblClick(static_cast<QMouseEvent *>(event));
+        }
+        break;
+    case QEvent::Resize:
+        if (watched == centralWidget()) {
+            const QSize size = centralWidget()->size();
+            StringGrid1->setGeometry(kGridLeft, kGridTop, size.width() - kGridLeft - kGridRightMargin,
+                                     size.height() - kGridTop - kGridBottomMargin);
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
