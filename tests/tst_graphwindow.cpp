@@ -312,6 +312,14 @@ void TestGraphWindow::pressShowsNoteWhileHeld()
     QTest::mouseRelease(form.paintBox(), Qt::LeftButton, {}, at);
     QVERIFY(!note.isVisible());
 
+    // Left small by a one-line note of the deals grid, the note grows to
+    // show the deal's lines whole.
+    note.resize(120, 40);
+    QTest::mousePress(form.paintBox(), Qt::LeftButton, {}, at);
+    QCOMPARE(note.size(), note.frameNeededFor(note.lines()));
+    QVERIFY(note.height() > 40);
+    QTest::mouseRelease(form.paintBox(), Qt::LeftButton, {}, at);
+
     // A press left of every deal shows nothing.
     QTest::mousePress(form.paintBox(), Qt::RightButton, {}, QPoint(s.MINX - s.INCREMENT - 1, 100));
     QVERIFY(!note.isVisible());

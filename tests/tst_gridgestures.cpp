@@ -128,6 +128,7 @@ void TestGridGestures::cleanup()
 void TestGridGestures::placement_data()
 {
     QTest::addColumn<int>("lines");
+    QTest::addColumn<QSize>("textNeeds");
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QPoint>("window");
     QTest::addColumn<QRect>("screen");
@@ -136,28 +137,35 @@ void TestGridGestures::placement_data()
     const QRect screen(0, 0, 1920, 1080);
     // Column width 100: notes are 300 wide; 5 lines make them 115 high.
     QTest::newRow("room everywhere: right of and below the pointer")
-        << 5 << QPoint(50, 40) << QPoint(276, 31) << screen << QRect(640, 137, 300, 115);
+        << 5 << QSize() << QPoint(50, 40) << QPoint(276, 31) << screen << QRect(640, 137, 300, 115);
     QTest::newRow("near the bottom: above the pointer")
-        << 5 << QPoint(50, 1000) << QPoint(276, 31) << screen << QRect(640, 982, 300, 115);
+        << 5 << QSize() << QPoint(50, 1000) << QPoint(276, 31) << screen << QRect(640, 982, 300, 115);
     QTest::newRow("touching the bottom edge still fits")
-        << 5 << QPoint(50, 868) << QPoint(276, 31) << screen << QRect(640, 965, 300, 115);
+        << 5 << QSize() << QPoint(50, 868) << QPoint(276, 31) << screen << QRect(640, 965, 300, 115);
     QTest::newRow("near the right edge: left of the pointer")
-        << 5 << QPoint(50, 40) << QPoint(1700, 31) << screen << QRect(1764, 137, 300, 115);
+        << 5 << QSize() << QPoint(50, 40) << QPoint(1700, 31) << screen << QRect(1764, 137, 300, 115);
     QTest::newRow("bottom-right corner: above and to the left")
-        << 9 << QPoint(400, 900) << QPoint(1500, 100) << screen << QRect(1914, 899, 300, 167);
+        << 9 << QSize() << QPoint(400, 900) << QPoint(1500, 100) << screen << QRect(1914, 899, 300, 167);
     QTest::newRow("second screen to the right")
-        << 1 << QPoint(50, 40) << QPoint(3500, 31) << QRect(1920, 0, 1920, 1080) << QRect(3564, 137, 300, 63);
+        << 1 << QSize() << QPoint(50, 40) << QPoint(3500, 31) << QRect(1920, 0, 1920, 1080) << QRect(3564, 137, 300, 63);
+    QTest::newRow("text wider than three columns widens the note")
+        << 5 << QSize(420, 90) << QPoint(50, 40) << QPoint(276, 31) << screen << QRect(640, 137, 420, 115);
+    QTest::newRow("text taller than the line allowance")
+        << 2 << QSize(120, 130) << QPoint(50, 40) << QPoint(276, 31) << screen << QRect(640, 137, 300, 130);
+    QTest::newRow("widened note near the right edge")
+        << 5 << QSize(420, 90) << QPoint(50, 40) << QPoint(1500, 31) << screen << QRect(1444, 137, 420, 115);
 }
 
 void TestGridGestures::placement()
 {
     QFETCH(int, lines);
+    QFETCH(QSize, textNeeds);
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, window);
     QFETCH(QRect, screen);
     QFETCH(QRect, expected);
 
-    const velmora::NoteGeometry g = velmora::gridNoteGeometry(100, lines, QPoint(304, 16), pointer, window, screen);
+    const velmora::NoteGeometry g = velmora::gridNoteGeometry(100, lines, textNeeds, QPoint(304, 16), pointer, window, screen);
     QCOMPARE(g.window, expected);
     QCOMPARE(g.memo, QSize(expected.width() - 5, expected.height()));
 }
@@ -225,20 +233,30 @@ void TestGridGestures::noteSize()
 {
     Table t;
     t.add(kDeal1);
-    t.grid.setColumnWidth(0, 90);
+    t.grid.setColumnWidth(0, 150);
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
     GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
     QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, t.centre(1, 1));
     QCOMPARE(note.lines().size(), 3);
-    QCOMPARE(note.size(), QSize(270, 3 * 13 + 50));
-    QCOMPARE(note.memo()->size(), QSize(265, 3 * 13 + 50));
+    QVERIFY(note.frameNeededFor(note.lines()).width() < 450);
+    QCOMPARE(note.size(), QSize(450, 3 * 13 + 50));
+    QCOMPARE(note.memo()->size(), QSize(445, 3 * 13 + 50));
     QCOMPARE(note.memo()->pos(), QPoint(8, 8));
 
     // A press on the note itself hides it.
     QTest::mousePress(note.memo()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!note.isVisible());
+
+    // Narrow columns: the note still shows its longest line whole.
+    t.grid.setColumnWidth(0, 40);
+    QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, t.centre(1, 1));
+    const QSize needed = note.frameNeededFor(note.lines());
+    QVERIFY(needed.width() > 120);
+    QCOMPARE(note.width(), needed.width());
+    QCOMPARE(note.memo()->width(), needed.width() - 5);
+    QTest::mouseRelease(t.grid.viewport(), Qt::RightButton, {}, t.centre(1, 1));
 }
 
 void TestGridGestures::leftPressShowsNoNote()
@@ -358,27 +376,22 @@ void TestGridGestures::dealDates_data()
 {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("noteForm");
-    QTest::addColumn<QString>("savedForm");
 
-    QTest::newRow("evening") << kWhen << "14/12/2011 21:05:33" << "14/12/2011 21:05:33";
-    QTest::newRow("morning") << QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)) << "05/03/2024 08:07:06"
-                             << "05/03/2024 08:07:06";
-    QTest::newRow("midnight: date alone when saved") << QDateTime(QDate(2024, 3, 31), QTime(0, 0))
-                                                     << "31/03/2024 00:00:00" << "31/03/2024";
-    QTest::newRow("the zero date") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << "30/12/1899 00:00:00"
-                                   << "30/12/1899";
+    QTest::newRow("evening") << kWhen << "14/12/2011 21:05:33";
+    QTest::newRow("morning") << QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)) << "05/03/2024 08:07:06";
+    QTest::newRow("midnight keeps its time") << QDateTime(QDate(2024, 3, 31), QTime(0, 0)) << "31/03/2024 00:00:00";
+    QTest::newRow("the zero date") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << "30/12/1899 00:00:00";
+    QTest::newRow("day of a clock change") << QDateTime(QDate(2024, 3, 31), QTime(2, 30)) << "31/03/2024 02:30:00";
 }
 
 void TestGridGestures::dealDates()
 {
     QFETCH(QDateTime, when);
     QFETCH(QString, noteForm);
-    QFETCH(QString, savedForm);
 
     const QLocale french(QLocale::French, QLocale::France);
     const QDateTime back = velmora::dealDateTime(quandOf(when));
     QCOMPARE(velmora::shortDateLongTime(back, french), noteForm);
-    QCOMPARE(velmora::savedGameDateTime(back, french), savedForm);
 }
 
 QTEST_MAIN(TestGridGestures)

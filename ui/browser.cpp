@@ -3,6 +3,7 @@
 #include "dialogseam.h"
 
 #include "core/messages.h"
+#include "storage/settings.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -72,6 +73,10 @@ void OUVRIRURL(QWidget *parent, const QString &address)
 {
     startBrowser(parent, defaultBrowserCommand(defaultBrowser(), address));
 }
+
+void openWebSite(QWidget *parent) { OUVRIRURL(parent, readWebSiteAddress()); }
+
+void openRulesPage(QWidget *parent) { OUVRIRURL(parent, readRulesAddress()); }
 
 void openHelpBesideProgram(QWidget *parent, const QString &browser)
 {

@@ -56,6 +56,10 @@ bool startBrowser(QWidget *parent, const BrowserCommand &command);
 // Opens `address` in the default browser (help page, web site, rules page).
 void OUVRIRURL(QWidget *parent, const QString &address);
 
+// Opens the web site and the rules page named in the settings file.
+void openWebSite(QWidget *parent);
+void openRulesPage(QWidget *parent);
+
 // Opens the help page of the program's own directory with `browser`.
 void openHelpBesideProgram(QWidget *parent, const QString &browser);
 

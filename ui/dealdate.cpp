@@ -1,7 +1,5 @@
 #include "dealdate.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace velmora {
@@ -24,29 +22,6 @@ QString timeFormatWithoutZone(const QLocale &locale)
     return out.simplified();
 }
 
-// Hours with or without a leading zero, and the separator after them, as the
-// locale writes a short time.
-struct TimeConventions {
-    bool leadingZero = true;
-    QChar separator = QLatin1Char(':');
-};
-
-TimeConventions timeConventions(const QLocale &locale)
-{
-    TimeConventions c;
-    const QString format = locale.timeFormat(QLocale::ShortFormat);
-    const int hour = static_cast<int>(format.indexOf(QRegularExpression(QStringLiteral("[hH]"))));
-    if (hour < 0)
-        return c;
-    int end = hour;
-    while (end < format.size() && format.at(end).toLower() == QLatin1Char('h'))
-        ++end;
-    c.leadingZero = end - hour >= 2;
-    if (end < format.size() && !format.at(end).isLetter() && format.at(end) != QLatin1Char('\''))
-        c.separator = format.at(end);
-    return c;
-}
-
 }  // namespace
 
 QDateTime dealDateTime(double quand)
@@ -67,20 +42,6 @@ QString shortDateLongTime(const QDateTime &when, const QLocale &locale)
 {
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(when.time(), timeFormatWithoutZone(locale));
-}
-
-QString savedGameDateTime(const QDateTime &when, const QLocale &locale)
-{
-    QString text = locale.toString(when.date(), QLocale::ShortFormat);
-    const QTime t = when.time();
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-        return text;
-    const TimeConventions c = timeConventions(locale);
-    const QString hours = c.leadingZero ? QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'))
-                                        : QString::number(t.hour());
-    text += QLatin1Char(' ') + hours + c.separator + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0')) +
-            c.separator + QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
-    return text;
 }
 
 }  // namespace velmora

@@ -14,9 +14,4 @@ QDateTime dealDateTime(double quand);
 // zone: "14/12/2011 21:05:33" under French settings.
 QString shortDateLongTime(const QDateTime &when, const QLocale &locale);
 
-// The form a saved game writes dates in: the locale's short date, then,
-// unless it is exactly midnight, a space and the 24-hour time with the
-// locale's time separator ("14/12/2011 21:05:33" under French settings).
-QString savedGameDateTime(const QDateTime &when, const QLocale &locale);
-
 }  // namespace velmora

@@ -1,12 +1,12 @@
 #include "graphwindow.h"
 
-#include "dealdate.h"
 #include "postit.h"
 
 #include "core/game.h"
 #include "core/messages.h"
 #include "core/notes.h"
 #include "core/statistics.h"
+#include "storage/datetimetext.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -257,7 +257,7 @@ QStringList TFormGraph::noteLines(int N) const
     if (!velmora::isLiveDeal(game_, N))
         return {QString::fromStdString(velmora::tr(velmora::Msg::rspartienulle))};
     const double quand = game_.LESPARTIES[static_cast<std::size_t>(N)].QUAND;
-    const QString when = velmora::savedGameDateTime(velmora::dealDateTime(quand), QLocale());
+    const QString when = velmora::DateTimeText(QLocale()).format(quand);
     QStringList out;
     for (const std::string &line : velmora::dealDetails(game_, N, std::to_string(N), when.toStdString()))
         out << QString::fromStdString(line);

@@ -109,7 +109,8 @@ void GridGestures::StringGrid1MouseDown(Qt::MouseButton button, QPoint pos)
     const QPoint pointer = grid_->viewport()->mapTo(grid_, pos);
     const QScreen *screen = grid_->screen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    note_->showNote(velmora::gridNoteGeometry(columnWidth, static_cast<int>(lines.size()), gridInWindow, pointer,
+    note_->showNote(velmora::gridNoteGeometry(columnWidth, static_cast<int>(lines.size()),
+                                              note_->frameNeededFor(lines), gridInWindow, pointer,
                                               window->frameGeometry().topLeft(), screenRect));
 }
 

@@ -1,17 +1,21 @@
 #include "postit.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace velmora {
 
-NoteGeometry gridNoteGeometry(int columnWidth, int lineCount, QPoint gridInWindow, QPoint pointer,
+NoteGeometry gridNoteGeometry(int columnWidth, int lineCount, QSize textNeeds, QPoint gridInWindow, QPoint pointer,
                               QPoint windowOnScreen, const QRect &screen)
 {
-    const int width = 3 * columnWidth;
-    const int height = lineCount * kNoteLineHeight + 50;
+    const int width = std::max(3 * columnWidth, textNeeds.width());
+    const int height = std::max(lineCount * kNoteLineHeight + 50, textNeeds.height());
     int left = gridInWindow.x() + pointer.x() + windowOnScreen.x() + 10;
     int top = gridInWindow.y() + pointer.y() + windowOnScreen.y() + 50;
     if (top + height > screen.y() + screen.height())
@@ -96,6 +100,18 @@ QStringList TPostIt::lines() const
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
+QSize TPostIt::frameNeededFor(const QStringList &lines) const
+{
+    const QFontMetrics fm(Memo1->font());
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int margins = 2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin())) + 2;
+    const QPoint memoAt = Memo1->pos();
+    return QSize(memoAt.x() + margins + widest,
+                 memoAt.y() + margins + static_cast<int>(lines.size()) * fm.lineSpacing());
+}
+
 void TPostIt::showNote(const velmora::NoteGeometry &geometry)
 {
     setGeometry(geometry.window);
@@ -105,6 +121,11 @@ void TPostIt::showNote(const velmora::NoteGeometry &geometry)
 
 void TPostIt::showNoteAt(QPoint topLeft)
 {
+    const QSize fits = size().expandedTo(frameNeededFor(lines()));
+    if (fits != size()) {
+        resize(fits);
+        Memo1->resize(fits.width() - 5, fits.height());
+    }
     move(topLeft);
     show();
 }

@@ -20,12 +20,14 @@ struct NoteGeometry {
 constexpr int kNoteLineHeight = 13;
 
 // Sizes a note of `lineCount` lines for a grid whose columns are
-// `columnWidth` wide, and places it beside the pointer: `pointer` is the
-// press position in the grid, `gridInWindow` the grid's place in the main
-// window, `windowOnScreen` the main window's place on the screen. A note that
-// would cross the bottom or right edge of `screen` opens above or to the left
-// of the pointer instead.
-NoteGeometry gridNoteGeometry(int columnWidth, int lineCount, QPoint gridInWindow, QPoint pointer,
+// `columnWidth` wide: three columns wide, 13 pixels per line plus 50, and
+// never smaller than `textNeeds`, the frame that shows the whole text in the
+// note's font. Places it beside the pointer: `pointer` is the press position
+// in the grid, `gridInWindow` the grid's place in the main window,
+// `windowOnScreen` the main window's place on the screen. A note that would
+// cross the bottom or right edge of `screen` opens above or to the left of
+// the pointer instead.
+NoteGeometry gridNoteGeometry(int columnWidth, int lineCount, QSize textNeeds, QPoint gridInWindow, QPoint pointer,
                               QPoint windowOnScreen, const QRect &screen);
 
 }  // namespace velmora
@@ -42,9 +44,13 @@ public:
     void setLines(const QStringList &lines);
     QStringList lines() const;
 
+    // The smallest frame that shows these lines whole.
+    QSize frameNeededFor(const QStringList &lines) const;
+
     // Shows the note with the given frame and text box sizes.
     void showNote(const velmora::NoteGeometry &geometry);
-    // Shows the note with its top-left corner at `topLeft`, keeping its size.
+    // Shows the note with its top-left corner at `topLeft`, keeping its size
+    // unless its text would not fit.
     void showNoteAt(QPoint topLeft);
     void closeNote();
 

@@ -187,6 +187,7 @@ bool TFormStat::eventFilter(QObject *watched, QEvent *event)
         QStylePainter painter(corner_);
         QStyleOptionHeader opt;
         opt.initFrom(corner_);
+        opt.palette.setCurrentColorGroup(QPalette::Active);
         opt.state = QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_Horizontal;
         opt.rect = corner_->rect();
         opt.position = QStyleOptionHeader::OnlyOneSection;

@@ -1,0 +1,150 @@
+// Takes pictures of the statistics window, the graph and the notes over a
+// game of twenty deals at five players, for a person to look at. Not a test:
+// run it under a display (xvfb-run) with the output directory as argument.
+#include "core/game.h"
+#include "core/scoring.h"
+#include "ui/graphwindow.h"
+#include "ui/gridgestures.h"
+#include "ui/postit.h"
+#include "ui/statwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableWidget>
+#include <QThread>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+bool save(const QPixmap &pixmap, const QString &path)
+{
+    const bool ok = pixmap.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+
+    velmora::Game game;
+    const QStringList names = {"Anne", "Bertrand", "Chloé", "Damien", "Élise"};
+    game.NOMBRE = 5;
+    for (int n = 1; n <= 5; ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names.at(n - 1).toStdString();
+
+    // The deals grid as the main window keeps it.
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Velmora 2"));
+    host.resize(779, 501);
+    host.move(40, 40);
+    QTableWidget grid(2, 6, &host);
+    grid.setGeometry(304, 16, 461, 472);
+    grid.horizontalHeader()->hide();
+    grid.verticalHeader()->hide();
+    for (int n = 1; n <= 5; ++n)
+        grid.setItem(0, n, new QTableWidgetItem(names.at(n - 1)));
+
+    std::mt19937 rng(20111214);
+    const int contracts[] = {1, 1, 2, 2, 2, 4, 6};
+    QString counter = QStringLiteral("0");
+    for (int k = 1; k <= 20; ++k) {
+        velmora::TCALCUL d;
+        d.NUMERO = k;
+        d.VISIBLE = true;
+        d.PRENEUR = static_cast<int>(rng() % 5) + 1;
+        d.APPELE = static_cast<int>(rng() % 5) + 1;
+        d.CONTRAT = contracts[rng() % 7];
+        d.NBBOUTS = static_cast<int>(rng() % 4);
+        d.BOUTSPRENEUR = true;
+        d.POINTS = 30 + static_cast<int>(rng() % 35);
+        d.POINTSPRENEUR = true;
+        d.PETITAUBOUT = rng() % 6 == 0;
+        d.PETITAUBOUTPRENEUR = rng() % 2 == 0;
+        d.SIMPLE = rng() % 8 == 0;
+        d.QUAND = 40891.875 + k * 0.01;
+        game.storeDeal(k, d);
+        game.AJOUTEPARTIE(k, velmora::CALCULSCORE(d, 5).L);
+        counter = QString::number(k);
+        grid.setRowCount(k + 1);
+        grid.setItem(k, 0, new QTableWidgetItem(counter));
+        for (int n = 1; n <= 5; ++n) {
+            const int total = game.JOUEUR[static_cast<std::size_t>(n)].TOTAL;
+            grid.setItem(k, n, new QTableWidgetItem((total > 0 ? "+" : "") + QString::number(total)));
+        }
+    }
+    // All columns alike: the grid's client width shared out, as the main
+    // window does when names are typed.
+    host.show();
+    settle();
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setColumnWidth(c, grid.viewport()->width() / grid.columnCount());
+    host.hide();
+    const auto deals = [&counter] { return counter; };
+
+    bool ok = true;
+    TPostIt note;
+    TFormStat stats(game, &grid, deals);
+    stats.showFromMainWindow();
+    settle();
+    stats.hide();
+    stats.showFromMainWindow();  // the second display fits the player columns
+    settle();
+    ok &= save(stats.grab(), out.filePath(QStringLiteral("statistics.png")));
+
+    TFormGraph graph(game, &grid, deals, &note);
+    graph.showFromMainWindow();
+    settle();
+    ok &= save(graph.grab(), out.filePath(QStringLiteral("graph.png")));
+    graph.resize(900, 560);
+    settle();
+    ok &= save(graph.grab(), out.filePath(QStringLiteral("graph-large.png")));
+
+    // A deal note over the graph, as while a button is held.
+    const velmora::GraphScale s = graph.scale();
+    graph.PaintBox1MouseDown(QPoint(s.MINX + s.INCREMENT * 7 + s.INCREMENT / 2, 120));
+    settle();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ok &= save(screen->grabWindow(0), out.filePath(QStringLiteral("graph-note-screen.png")));
+    graph.PaintBox1MouseUp();
+    graph.hide();
+    stats.hide();
+
+    host.show();
+    settle();
+    GridGestures gestures(game, &grid, deals, &note, nullptr);
+    const auto press = [&](int column, int row, const QString &file) {
+        const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
+        gestures.StringGrid1MouseDown(Qt::RightButton, at);
+        settle();
+        ok &= save(note.grab(), out.filePath(file + QStringLiteral(".png")));
+        ok &= save(screen->grabWindow(0), out.filePath(file + QStringLiteral("-screen.png")));
+        gestures.StringGrid1MouseUp();
+    };
+    press(2, 0, QStringLiteral("note-player"));
+    press(3, 12, QStringLiteral("note-deal"));
+    press(0, 0, QStringLiteral("note-fixed"));
+
+    // Near the bottom-right corner of the screen the note opens up and left.
+    const QPoint cell = grid.viewport()->mapTo(&host, grid.visualRect(grid.model()->index(14, 5)).center());
+    host.move(screen->geometry().width() - 60 - cell.x(), screen->geometry().height() - 60 - cell.y());
+    settle();
+    press(5, 14, QStringLiteral("note-corner"));
+    return ok ? 0 : 1;
+}
