@@ -260,7 +260,8 @@ void TestMainWindow::builtState()
     QCOMPARE(f.BitBtn4->geometry(), QRect(12, 264, 219, 33));
     QCOMPARE(f.SpeedButton2->geometry(), QRect(256, 272, 25, 25));
     QCOMPARE(f.StringGrid1->geometry(), QRect(304, 16, 461, 472));
-    QCOMPARE(f.Label11->geometry(), QRect(47, 343, 138, 15));
+    QCOMPARE(f.Label11->pos(), QPoint(47, 343));
+    QVERIFY(f.Label11->width() >= f.Label11->sizeHint().width());
 
     QCOMPARE(f.ComboBox1->count(), 8);
     QCOMPARE(f.ComboBox2->count(), 9);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
@@ -179,6 +180,7 @@ void TForm1::buildControls()
         b->setText(QString::fromLatin1(caption));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(velmora::toggleStyle());
         return b;
     };
     SpeedButton3 = dead("SpeedButton3", "0", 224);
@@ -255,6 +257,7 @@ void TForm1::buildControls()
     StringGrid1->setGeometry(kGridLeft, kGridTop, 461, 472);
     StringGrid1->setColumnCount(4);
     StringGrid1->setRowCount(2);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 8);
 
     QWidget *order[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit14, BitBtn4, BitBtn1,
                         Edit13, ComboBox1, ComboBox2, HelpBtn1, BitBtn5, BitBtn2, StringGrid1};
@@ -330,6 +333,8 @@ void TForm1::setCaptions()
     setWindowTitle(msg(Msg::rstitreform1));
     Label11->setText(velmora::readWebSiteAddress());
     Label11->setToolTip(Label11->text());
+    // Wide enough for the whole address.
+    Label11->resize(std::max(138, Label11->sizeHint().width()), 15);
 
     for (Msg m : {Msg::rsunroi, Msg::rsle21, Msg::rsexcuse, Msg::rsle1, Msg::rsunedame, Msg::rsuncavalier,
                   Msg::rsunvalet, Msg::rsuneautrecarte})
@@ -491,7 +496,9 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
+    // Shown by the program, not merely brought back by the window system.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TForm1::FormShow()

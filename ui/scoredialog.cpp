@@ -114,6 +114,7 @@ QToolButton *Tformcalc::toggle(const char *name, int x, int y, int w, int h)
     b->setCheckable(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setStyleSheet(velmora::toggleStyle());
     return b;
 }
 
