@@ -27,15 +27,55 @@ QByteArrayView trimmed(QByteArrayView s)
     return s.sliced(b, e - b);
 }
 
-QByteArray asciiLower(QByteArrayView s)
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
 {
-    QByteArray out(s.data(), s.size());
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
     }
-    return out;
+    return true;
 }
+
+// FNV-1a of the lower-cased name.
+quint32 nameHash(QByteArrayView s)
+{
+    quint32 h = 2166136261u;
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(lower(c));
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// A lower-cased name to look up: names of up to 64 bytes, all those the
+// program uses, are lowered on the stack instead of in a new allocation.
+class LowerName {
+public:
+    explicit LowerName(QByteArrayView s)
+    {
+        if (s.size() > qsizetype(sizeof m_buffer)) {
+            m_bytes.resize(s.size());
+            for (qsizetype i = 0; i < s.size(); ++i)
+                m_bytes[i] = lower(s[i]);
+            return;
+        }
+        for (qsizetype i = 0; i < s.size(); ++i)
+            m_buffer[i] = lower(s[i]);
+        m_bytes = QByteArray::fromRawData(m_buffer, s.size());
+    }
+    LowerName(const LowerName &) = delete;
+    LowerName &operator=(const LowerName &) = delete;
+    const QByteArray &bytes() const { return m_bytes; }
+    QByteArray copy() const { return QByteArray(m_bytes.constData(), m_bytes.size()); }
+
+private:
+    char m_buffer[64];
+    QByteArray m_bytes;
+};
 
 bool isSectionHeader(QByteArrayView line)
 {
@@ -47,16 +87,18 @@ bool isSectionHeader(QByteArrayView line)
 void IniDocument::clear()
 {
     m_source.clear();
+    m_owned.clear();
     m_preamble.clear();
     m_sections.clear();
     m_sectionIndex.clear();
-    m_keyIndex.clear();
+    m_lastSectionName.clear();
+    m_lastSection = -1;
 }
 
-void IniDocument::parse(QByteArrayView text)
+void IniDocument::parse(QByteArray text)
 {
     clear();
-    m_source = text.toByteArray();
+    m_source = std::move(text);
     const char *data = m_source.constData();
     const qsizetype size = m_source.size();
 
@@ -89,13 +131,7 @@ void IniDocument::parse(QByteArrayView text)
             else
                 addLine(static_cast<int>(m_sections.size()) - 1, l);
         } else if (isSectionHeader(line)) {
-            Section s;
-            s.name = line.sliced(1, line.size() - 2).toByteArray();
-            s.header = line.toByteArray();
-            QByteArray lower = asciiLower(s.name);
-            if (!m_sectionIndex.contains(lower))
-                m_sectionIndex.insert(std::move(lower), static_cast<int>(m_sections.size()));
-            m_sections.push_back(std::move(s));
+            addSection(l);
         } else if (!m_sections.empty()) {
             l.equals = line.indexOf('=');
             addLine(static_cast<int>(m_sections.size()) - 1, l);
@@ -103,23 +139,79 @@ void IniDocument::parse(QByteArrayView text)
     }
 }
 
+void IniDocument::addSection(Line header)
+{
+    Section s;
+    s.header = header;
+    // Sections of one file tend to be alike (every deal has the same keys):
+    // size the new one as the one before, sparing the growth steps.
+    if (!m_sections.empty()) {
+        s.lines.reserve(m_sections.back().lines.size());
+        s.keySlots.resize(m_sections.back().keySlots.size());
+    }
+    m_sections.push_back(std::move(s));
+    const int index = static_cast<int>(m_sections.size()) - 1;
+    // The first section of a name is the one that counts.
+    const LowerName name(nameOf(m_sections.back()));
+    if (!m_sectionIndex.contains(name.bytes()))
+        m_sectionIndex.insert(name.copy(), index);
+}
+
 void IniDocument::addLine(int section, Line line)
 {
     Section &s = m_sections[static_cast<std::size_t>(section)];
-    if (!line.comment) {
-        KeyRef ref{section, asciiLower(keyOf(line))};
-        // Only the first key of a name is indexed; a later duplicate stays
-        // in the document untouched.
-        if (!m_keyIndex.contains(ref))
-            m_keyIndex.insert(std::move(ref), static_cast<int>(s.lines.size()));
+    s.lines.push_back(line);
+    if (!line.comment)
+        indexKey(s, static_cast<int>(s.lines.size()) - 1);
+}
+
+void IniDocument::indexKey(Section &section, int line)
+{
+    const QByteArrayView key = keyOf(section.lines[static_cast<std::size_t>(line)]);
+    // Only the first key of a name is indexed; a later duplicate stays in
+    // the document untouched.
+    if (findKey(section, key) >= 0)
+        return;
+    if (4 * (section.keyCount + 1) > 3 * static_cast<int>(section.keySlots.size())) {
+        std::vector<KeySlot> old = std::move(section.keySlots);
+        section.keySlots.assign(std::max<std::size_t>(16, old.size() * 2), KeySlot{});
+        const std::size_t mask = section.keySlots.size() - 1;
+        for (const KeySlot &k : old) {
+            if (k.line == 0)
+                continue;
+            std::size_t i = k.hash & mask;
+            while (section.keySlots[i].line != 0)
+                i = (i + 1) & mask;
+            section.keySlots[i] = k;
+        }
     }
-    s.lines.push_back(std::move(line));
+    const quint32 hash = nameHash(key);
+    const std::size_t mask = section.keySlots.size() - 1;
+    std::size_t i = hash & mask;
+    while (section.keySlots[i].line != 0)
+        i = (i + 1) & mask;
+    section.keySlots[i] = KeySlot{hash, line + 1};
+    ++section.keyCount;
+}
+
+int IniDocument::findKey(const Section &section, QByteArrayView key) const
+{
+    if (section.keySlots.empty())
+        return -1;
+    const quint32 hash = nameHash(key);
+    const std::size_t mask = section.keySlots.size() - 1;
+    for (std::size_t i = hash & mask; section.keySlots[i].line != 0; i = (i + 1) & mask) {
+        const KeySlot &k = section.keySlots[i];
+        if (k.hash == hash && equalIgnoringAsciiCase(keyOf(section.lines[static_cast<std::size_t>(k.line - 1)]), key))
+            return k.line - 1;
+    }
+    return -1;
 }
 
 QByteArrayView IniDocument::lineText(const Line &line) const
 {
-    if (line.owned)
-        return line.text;
+    if (line.owned >= 0)
+        return m_owned[static_cast<std::size_t>(line.owned)];
     return QByteArrayView(m_source.constData() + line.start, line.length);
 }
 
@@ -136,9 +228,34 @@ QByteArrayView IniDocument::valueOf(const Line &line) const
     return trimmed(lineText(line).sliced(line.equals + 1));
 }
 
+QByteArrayView IniDocument::nameOf(const Section &section) const
+{
+    const QByteArrayView header = lineText(section.header);
+    return header.sliced(1, header.size() - 2);
+}
+
+IniDocument::Line IniDocument::ownedLine(const QByteArray &text)
+{
+    Line l;
+    l.owned = static_cast<qint32>(m_owned.size());
+    l.length = text.size();
+    m_owned.push_back(text);
+    return l;
+}
+
 int IniDocument::sectionIndex(QByteArrayView section) const
 {
-    return m_sectionIndex.value(asciiLower(section), -1);
+    const LowerName lower(section);
+    if (m_lastSection >= 0 && lower.bytes() == m_lastSectionName)
+        return m_lastSection;
+    const int s = m_sectionIndex.value(lower.bytes(), -1);
+    // Only a section that exists is remembered: adding sections never
+    // changes where an existing name leads.
+    if (s >= 0) {
+        m_lastSectionName = lower.copy();
+        m_lastSection = s;
+    }
+    return s;
 }
 
 const IniDocument::Line *IniDocument::findLine(QByteArrayView section, QByteArrayView key) const
@@ -146,10 +263,11 @@ const IniDocument::Line *IniDocument::findLine(QByteArrayView section, QByteArra
     const int s = sectionIndex(section);
     if (s < 0)
         return nullptr;
-    const int l = m_keyIndex.value(KeyRef{s, asciiLower(key)}, -1);
+    const Section &sec = m_sections[static_cast<std::size_t>(s)];
+    const int l = findKey(sec, key);
     if (l < 0)
         return nullptr;
-    return &m_sections[static_cast<std::size_t>(s)].lines[static_cast<std::size_t>(l)];
+    return &sec.lines[static_cast<std::size_t>(l)];
 }
 
 bool IniDocument::hasSection(QByteArrayView section) const { return sectionIndex(section) >= 0; }
@@ -157,13 +275,7 @@ bool IniDocument::hasSection(QByteArrayView section) const { return sectionIndex
 bool IniDocument::sectionHasKeys(QByteArrayView section) const
 {
     const int s = sectionIndex(section);
-    if (s < 0)
-        return false;
-    for (const Line &l : m_sections[static_cast<std::size_t>(s)].lines) {
-        if (!l.comment)
-            return true;
-    }
-    return false;
+    return s >= 0 && m_sections[static_cast<std::size_t>(s)].keyCount > 0;
 }
 
 std::optional<QByteArray> IniDocument::value(QByteArrayView section, QByteArrayView key) const
@@ -238,28 +350,27 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, const QBy
 {
     int s = sectionIndex(section);
     if (s < 0) {
-        s = static_cast<int>(m_sections.size());
-        Section added;
-        added.name = section.toByteArray();
-        m_sections.push_back(std::move(added));
-        m_sectionIndex.insert(asciiLower(section), s);
+        addSection(ownedLine('[' + section.toByteArray() + ']'));
+        s = static_cast<int>(m_sections.size()) - 1;
     }
     Section &sec = m_sections[static_cast<std::size_t>(s)];
-    const int l = m_keyIndex.value(KeyRef{s, asciiLower(key)}, -1);
+    const int l = findKey(sec, key);
     if (l >= 0) {
         Line &line = sec.lines[static_cast<std::size_t>(l)];
         // The key keeps the spelling it has in the file.
         const QByteArray keyText = keyOf(line).toByteArray();
-        line.text = keyText + '=' + value;
+        const QByteArray text = keyText + '=' + value;
+        if (line.owned >= 0)
+            m_owned[static_cast<std::size_t>(line.owned)] = text;
+        else
+            line = ownedLine(text);
+        line.length = text.size();
         line.equals = keyText.size();
-        line.owned = true;
         return;
     }
-    Line line;
-    line.text = key.toByteArray() + '=' + value;
+    Line line = ownedLine(key.toByteArray() + '=' + value);
     line.equals = key.size();
-    line.owned = true;
-    addLine(s, std::move(line));
+    addLine(s, line);
 }
 
 void IniDocument::writeText(QByteArrayView section, QByteArrayView key, const QString &text)
@@ -289,13 +400,7 @@ QByteArray IniDocument::toBytes() const
         const Section &sec = m_sections[s];
         if (s > 0)
             out += "\r\n";
-        if (sec.header.isEmpty()) {
-            out += '[';
-            out += sec.name;
-            out += ']';
-        } else {
-            out += sec.header;
-        }
+        out += lineText(sec.header);
         out += "\r\n";
         for (const Line &l : sec.lines) {
             out += lineText(l);
@@ -308,7 +413,7 @@ QByteArray IniDocument::toBytes() const
 std::optional<QString> IniDocument::read(QIODevice &device)
 {
     QByteArray bytes;
-    if (!device.isSequential() && device.size() > 0)
+    if (!device.isSequential() && device.size() > device.pos())
         bytes.reserve(device.size() - device.pos());
     char chunk[65536];
     for (;;) {
@@ -319,7 +424,7 @@ std::optional<QString> IniDocument::read(QIODevice &device)
             break;
         bytes.append(chunk, static_cast<qsizetype>(n));
     }
-    parse(bytes);
+    parse(std::move(bytes));
     return std::nullopt;
 }
 

@@ -39,14 +39,15 @@ public:
     // everything is written, so a failure leaves the old file as it was.
     std::optional<QString> writeFile(const QString &path) const;
 
-    void parse(QByteArrayView text);
+    void parse(QByteArray text);
     QByteArray toBytes() const;
 
     bool hasSection(QByteArrayView section) const;
     // True when the section exists and holds at least one key, not only comments.
     bool sectionHasKeys(QByteArrayView section) const;
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
-    QByteArray sectionName(int index) const { return m_sections[static_cast<std::size_t>(index)].name; }
+    // The name of the section at `index`, as written between its brackets.
+    QByteArrayView sectionName(int index) const { return nameOf(m_sections[static_cast<std::size_t>(index)]); }
 
     // The value as it stands, stripped of blanks at both ends; nothing when
     // the section or the key is missing.
@@ -74,41 +75,51 @@ public:
     static std::optional<std::int32_t> parseInteger(QByteArrayView text);
 
 private:
-    // One kept line of a section. Lines read from the file point into the
-    // source text; lines set or added since carry their own text.
+    // One kept line. Lines read from the file point into the source text;
+    // lines set or added since have their text in m_owned.
     struct Line {
         qsizetype start = 0;
         qsizetype length = 0;
         qsizetype equals = -1;  // position of the first "=" within the line, -1 for none
+        qint32 owned = -1;   // index in m_owned, -1 for a line of the source
         bool comment = false;
-        bool owned = false;
-        QByteArray text;  // the line when owned
+    };
+    // A slot of a section's key index: the hash of the lower-cased key and
+    // the line (+ 1; 0 marks a free slot). Keys are compared on the lines
+    // themselves, so the index holds no copy of them.
+    struct KeySlot {
+        quint32 hash = 0;
+        qint32 line = 0;
     };
     struct Section {
-        QByteArray name;
-        QByteArray header;  // the header line as read, empty for a new section
+        Line header;
         std::vector<Line> lines;
+        std::vector<KeySlot> keySlots;  // open addressing, size a power of two
+        int keyCount = 0;
     };
-    struct KeyRef {
-        int section;
-        QByteArray key;  // lower-cased
-        bool operator==(const KeyRef &o) const { return section == o.section && key == o.key; }
-    };
-    friend size_t qHash(const KeyRef &k, size_t seed) noexcept { return qHashMulti(seed, k.section, k.key); }
 
     QByteArrayView lineText(const Line &line) const;
     QByteArrayView keyOf(const Line &line) const;
     QByteArrayView valueOf(const Line &line) const;
+    QByteArrayView nameOf(const Section &section) const;
+    int findKey(const Section &section, QByteArrayView key) const;
     const Line *findLine(QByteArrayView section, QByteArrayView key) const;
     int sectionIndex(QByteArrayView section) const;
+    void addSection(Line header);
     void addLine(int section, Line line);
+    void indexKey(Section &section, int line);
+    Line ownedLine(const QByteArray &text);
     void clear();
 
     QByteArray m_source;
+    std::vector<QByteArray> m_owned;
     std::vector<Line> m_preamble;  // comments before the first section
     std::vector<Section> m_sections;
     QHash<QByteArray, int> m_sectionIndex;  // lower-cased name -> first section of that name
-    QHash<KeyRef, int> m_keyIndex;          // section and lower-cased key -> its first line
+    // The section found last: a deal's keys are read one after the other, so
+    // most lookups ask for the same section again.
+    mutable QByteArray m_lastSectionName;
+    mutable int m_lastSection = -1;
 };
 
 }  // namespace velmora

@@ -26,7 +26,7 @@ std::uint8_t countWithinSeats(std::int32_t count)
 
 // The number a section is named by when it is a deal's: decimal digits
 // without a leading zero. 0 for any other name.
-std::int64_t dealNumberOf(const QByteArray &name)
+std::int64_t dealNumberOf(QByteArrayView name)
 {
     if (name.isEmpty() || name.size() > 10 || name[0] == '0')
         return 0;
