@@ -1039,6 +1039,18 @@ void TestMainWindow::chargerOffersToSaveAChangedGame()
     QCOMPARE(seam.entries("ask"), QStringList{"sauvegarde ? | Voulez-vous enregistrer la partie ?"});
     QVERIFY(seam.entries("open").isEmpty());
     QCOMPARE(p.f().Edit1->text(), QStringLiteral("Lea"));
+    QVERIFY(p.game.VMCHANGE);
+
+    // Saved, then the open dialog cancelled: the game stays, now saved.
+    seam.log.clear();
+    seam.answers = {true};
+    seam.savePaths = {path("lea.vms")};
+    seam.openPaths = {QString()};
+    p.f().MenuItem3->trigger();
+    QCOMPARE(p.f().Edit1->text(), QStringLiteral("Lea"));
+    QVERIFY(!p.game.VMCHANGE);
+    QCOMPARE(p.f().NEWSAVE, path("lea.vms"));
+    addDeal(p, seam, deal(QStringLiteral("45")), {"Lea"});
 
     // Saved, then loaded.
     seam.log.clear();
@@ -1060,7 +1072,7 @@ void TestMainWindow::chargerOffersToSaveAChangedGame()
     QVERIFY(seam.unexpected.isEmpty());
     QVERIFY(seam.entries("save").isEmpty());
     QCOMPARE(p.f().Edit1->text(), QStringLiteral("Lea"));
-    QCOMPARE(p.gridRow(1), (QStringList{"1", "116", "-58", "-58"}));
+    QCOMPARE(p.gridRow(2), (QStringList{"2", "232", "-116", "-116"}));
 }
 
 void TestMainWindow::sauver()

@@ -466,6 +466,9 @@ bool TForm1::saveGame(const QString &path)
     }
     if (auto error = velmora::writeLastSavedGame(path))
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+    // The file now holds the game as it stands: it is the current game.
+    NEWSAVE = path;
+    game_.VMCHANGE = false;
     return true;
 }
 
@@ -529,10 +532,8 @@ void TForm1::MenuItem4Click()
     if (!NEWSAVE.isEmpty())
         SaveDialog1.initialName = NEWSAVE;
     const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
-    if (path.isEmpty() || !saveGame(path))
-        return;
-    NEWSAVE = path;
-    game_.VMCHANGE = false;
+    if (!path.isEmpty())
+        saveGame(path);
 }
 
 void TForm1::BitBtn1Click() { close(); }

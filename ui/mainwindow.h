@@ -188,8 +188,9 @@ private:
     // Loads the game at `path` in place of the current one; false when the
     // file could not be read (the error was shown, the game is empty).
     bool loadGame(const QString &path);
-    // Saves into `path` and records it as the last saved game; false when the
-    // game could not be written (the error was shown).
+    // Saves into `path`, records it as the last saved game and makes it the
+    // current game file; false when the game could not be written (the error
+    // was shown).
     bool saveGame(const QString &path);
     // Offers to save a changed game: the question, then the save dialog.
     SaveOutcome offerToSave();
