@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <limits>
 
 namespace velmora {
@@ -414,7 +415,7 @@ std::optional<QString> IniDocument::read(QIODevice &device)
 {
     QByteArray bytes;
     if (!device.isSequential() && device.size() > device.pos())
-        bytes.reserve(device.size() - device.pos());
+        bytes.reserve(std::min(device.size() - device.pos(), qint64{kMaxBytes}));
     char chunk[65536];
     for (;;) {
         const qint64 n = device.read(chunk, sizeof chunk);
@@ -422,6 +423,8 @@ std::optional<QString> IniDocument::read(QIODevice &device)
             return device.errorString();
         if (n == 0)
             break;
+        if (bytes.size() + n > kMaxBytes)
+            return QStringLiteral("File too large");
         bytes.append(chunk, static_cast<qsizetype>(n));
     }
     parse(std::move(bytes));

@@ -31,7 +31,13 @@ namespace velmora {
 // the size of the document.
 class IniDocument {
 public:
-    // Each returns nothing on success, else the system's message.
+    // The largest document read: far above any saved game (a game of 100,000
+    // deals takes about 27 MB), it keeps an endless or huge file from filling
+    // the memory.
+    static constexpr qsizetype kMaxBytes = 32 * 1024 * 1024;
+
+    // Each returns nothing on success, else the system's message ("File too
+    // large" for a document above kMaxBytes).
     std::optional<QString> read(QIODevice &device);
     std::optional<QString> write(QIODevice &device) const;
     std::optional<QString> readFile(const QString &path);

@@ -14,6 +14,20 @@ IniDocument documentOf(const QByteArray &text)
     return doc;
 }
 
+// A device that never ends, like /dev/zero.
+class EndlessDevice : public QIODevice {
+public:
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        std::fill(data, data + maxSize, '\n');
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
 // A device that fails once `limit` bytes have gone through it.
 class FailingDevice : public QIODevice {
 public:
@@ -65,6 +79,7 @@ private slots:
     void mergedRewrite();
     void roundTripThroughBuffer();
     void deviceFailures();
+    void endlessDevice();
 };
 
 void TestIniDocument::reading_data()
@@ -310,6 +325,15 @@ void TestIniDocument::deviceFailures()
     readSource.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     IniDocument fromFailing;
     QCOMPARE(fromFailing.read(readSource), std::optional<QString>(QStringLiteral("Input/output error")));
+}
+
+void TestIniDocument::endlessDevice()
+{
+    EndlessDevice endless;
+    endless.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    IniDocument doc;
+    QCOMPARE(doc.read(endless), std::optional<QString>(QStringLiteral("File too large")));
+    QVERIFY(!doc.hasSection("general"));
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)
