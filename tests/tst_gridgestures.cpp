@@ -1,12 +1,17 @@
 #include "core/game.h"
+#include "core/statistics.h"
 #include "core/scoring.h"
 #include "dealbuilder.h"
 #include "ui/dealdate.h"
 #include "ui/dialogseam.h"
 #include "ui/gridgestures.h"
+#include "ui/mainwindow.h"
+#include "ui/stringgrid.h"
 #include "ui/postit.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -105,6 +110,7 @@ private slots:
     void scrolledGridGivesTheRowShown();
     void cancellation_data();
     void cancellation();
+    void wiredToTheMainWindow();
     void cancelledDealLeavesTheGame();
     void dealDates_data();
     void dealDates();
@@ -213,7 +219,8 @@ void TestGridGestures::rightPressShowsNote()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    gestures.watchGridViewport();
 
     QPoint at = t.centre(std::max(column, 0), std::max(row, 0));
     if (row < 0)
@@ -237,7 +244,8 @@ void TestGridGestures::noteSize()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    gestures.watchGridViewport();
     QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, t.centre(1, 1));
     QCOMPARE(note.lines().size(), 3);
     QVERIFY(note.frameNeededFor(note.lines()).width() < 450);
@@ -266,7 +274,8 @@ void TestGridGestures::leftPressShowsNoNote()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    gestures.watchGridViewport();
     QTest::mousePress(t.grid.viewport(), Qt::LeftButton, {}, t.centre(1, 0));
     QVERIFY(!note.isVisible());
     QCOMPARE(gestures.RANGEE, -1);
@@ -283,7 +292,8 @@ void TestGridGestures::scrolledGridGivesTheRowShown()
     t.grid.scrollToBottom();
     QTest::qWait(0);
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, nullptr);
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    gestures.watchGridViewport();
     const QPoint at = t.centre(2, 38);
     QVERIFY(t.grid.viewport()->rect().contains(at));
     QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, at);
@@ -295,17 +305,20 @@ void TestGridGestures::cancellation_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("withRedisplay");
     QTest::addColumn<bool>("cancelled");
 
-    QTest::newRow("deal 2, Yes") << 2 << true << true;
-    QTest::newRow("deal 2, No") << 2 << false << false;
-    QTest::newRow("title row, Yes") << 0 << true << false;
+    QTest::newRow("deal 2, Yes") << 2 << true << false << true;
+    QTest::newRow("deal 2, Yes, the main window redisplays") << 2 << true << true << true;
+    QTest::newRow("deal 2, No") << 2 << false << true << false;
+    QTest::newRow("title row, Yes") << 0 << true << true << false;
 }
 
 void TestGridGestures::cancellation()
 {
     QFETCH(int, row);
     QFETCH(bool, answer);
+    QFETCH(bool, withRedisplay);
     QFETCH(bool, cancelled);
 
     Table t;
@@ -320,15 +333,19 @@ void TestGridGestures::cancellation()
     for (int c = 0; c < 5; ++c)
         row3Before << t.cell(c, 3);
     TPostIt note;
-    int redisplays = 0;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, [&redisplays] { ++redisplays; });
+    QList<GridGestures::Rows> redisplayed;
+    std::function<void(const GridGestures::Rows &)> redisplay;
+    if (withRedisplay)
+        redisplay = [&redisplayed](const GridGestures::Rows &rows) { redisplayed << rows; };
+    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, redisplay);
+    gestures.watchGridViewport();
 
     seam_.answers = {answer};
     QTest::mouseDClick(t.grid.viewport(), Qt::LeftButton, {}, t.centre(1, row));
     QCOMPARE(seam_.asked, QStringList{"suppression|En etes-vous sur ?"});
     QCOMPARE(t.game.LESPARTIES[2].VISIBLE, !cancelled);
     QCOMPARE(t.game.VMCHANGE, cancelled);
-    QCOMPARE(redisplays, cancelled ? 1 : 0);
+    QCOMPARE(redisplayed.size(), cancelled && withRedisplay ? 1 : 0);
     if (!cancelled) {
         QCOMPARE(t.game.totals(), before);
         QCOMPARE(t.cell(0, 2), QStringLiteral("2"));
@@ -346,6 +363,16 @@ void TestGridGestures::cancellation()
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(t.game.JOUEUR[static_cast<std::size_t>(n)].NBPERDU,
                  expected.JOUEUR[static_cast<std::size_t>(n)].NBPERDU);
+
+    if (withRedisplay) {
+        // The main window redraws from the replayed rows.
+        const GridGestures::Rows &rows = redisplayed.first();
+        QCOMPARE(rows.size(), std::size_t(4));
+        QVERIFY(rows[1] && !rows[2] && rows[3]);
+        QCOMPARE(*rows[3], expected.totals());
+        QCOMPARE(t.cell(0, 2), QStringLiteral("2"));
+        return;
+    }
     // Row 2 is blank, the others hold plain totals.
     for (int c = 0; c < 5; ++c)
         QCOMPARE(t.cell(c, 2), QString());
@@ -354,6 +381,67 @@ void TestGridGestures::cancellation()
         QCOMPARE(t.cell(n, 3), QString::number(expected.JOUEUR[static_cast<std::size_t>(n)].TOTAL));
     QCOMPARE(t.cell(1, 0), QStringLiteral("Nord"));
     QVERIFY(row3Before != QStringList({t.cell(0, 3), t.cell(1, 3), t.cell(2, 3), t.cell(3, 3), t.cell(4, 3)}));
+}
+
+void TestGridGestures::wiredToTheMainWindow()
+{
+    // The main window reads its settings from the working directory.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    Game game;
+    TForm1 form(game);
+    game.NOMBRE = 4;
+    const char *names[] = {"Nord", "Est", "Sud", "Ouest"};
+    for (int n = 1; n <= 4; ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names[n - 1];
+    int k = 0;
+    for (const velmora::TCALCUL &d : {kDeal1, kDeal2, kDeal3}) {
+        velmora::TCALCUL deal = d;
+        deal.QUAND = quandOf(kWhen);
+        game.storeDeal(++k, deal);
+    }
+    form.showLoadedGame(3, game.replayDeals());
+
+    TPostIt note;
+    GridGestures gestures(
+        game, form.StringGrid1, [&form] { return form.Edit13->text(); }, &note,
+        [&form](const GridGestures::Rows &rows) {
+            form.showLoadedGame(velmora::wholeNumberOrZero(form.Edit13->text().toStdString()), rows);
+        });
+    form.hooks.gridMouseDown = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseDown(e); };
+    form.hooks.gridMouseUp = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseUp(e); };
+    form.hooks.gridDoubleClick = [&gestures](QMouseEvent *e) { gestures.StringGrid1DblClick(e); };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // Leaving the first name field fits the grid's columns; let that happen
+    // before aiming at a cell.
+    QTableWidget *grid = form.StringGrid1;
+    grid->setFocus();
+    QTest::qWait(0);
+    const auto centre = [grid](int column, int row) {
+        return grid->visualRect(grid->model()->index(row, column)).center();
+    };
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, centre(2, 0));
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.lines().value(0), QStringLiteral("Est"));
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, centre(2, 0));
+    QVERIFY(!note.isVisible());
+
+    seam_.answers = {true};
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 3));
+    QVERIFY(!game.LESPARTIES[3].VISIBLE);
+    QCOMPARE(grid->item(3, 0) ? grid->item(3, 0)->text() : QString(), QString());
+    // The score fields show the totals after deal 2, the last that counts.
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(form.scoreField(n)->text(), QString::number(game.JOUEUR[static_cast<std::size_t>(n)].TOTAL));
+    QCOMPARE(form.Edit13->text(), QStringLiteral("3"));
+
+    form.hooks = {};
+    QVERIFY(QDir::setCurrent(oldDir));
 }
 
 void TestGridGestures::cancelledDealLeavesTheGame()

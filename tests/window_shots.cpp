@@ -5,12 +5,15 @@
 #include "core/scoring.h"
 #include "ui/graphwindow.h"
 #include "ui/gridgestures.h"
+#include "ui/mainwindow.h"
+#include "ui/stringgrid.h"
 #include "ui/postit.h"
 #include "ui/statwindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QTableWidget>
 #include <QThread>
@@ -43,27 +46,21 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
 
+    // The main window reads and writes its settings in the working
+    // directory: give it an empty one.
+    QTemporaryDir workDir;
+    QDir::setCurrent(workDir.path());
+
     velmora::Game game;
+    TForm1 host(game);
+    host.move(40, 40);
     const QStringList names = {"Anne", "Bertrand", "Chloé", "Damien", "Élise"};
     game.NOMBRE = 5;
     for (int n = 1; n <= 5; ++n)
         game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names.at(n - 1).toStdString();
 
-    // The deals grid as the main window keeps it.
-    QWidget host;
-    host.setWindowTitle(QStringLiteral("Velmora 2"));
-    host.resize(779, 501);
-    host.move(40, 40);
-    QTableWidget grid(2, 6, &host);
-    grid.setGeometry(304, 16, 461, 472);
-    grid.horizontalHeader()->hide();
-    grid.verticalHeader()->hide();
-    for (int n = 1; n <= 5; ++n)
-        grid.setItem(0, n, new QTableWidgetItem(names.at(n - 1)));
-
     std::mt19937 rng(20111214);
     const int contracts[] = {1, 1, 2, 2, 2, 4, 6};
-    QString counter = QStringLiteral("0");
     for (int k = 1; k <= 20; ++k) {
         velmora::TCALCUL d;
         d.NUMERO = k;
@@ -80,23 +77,16 @@ int main(int argc, char *argv[])
         d.SIMPLE = rng() % 8 == 0;
         d.QUAND = 40891.875 + k * 0.01;
         game.storeDeal(k, d);
-        game.AJOUTEPARTIE(k, velmora::CALCULSCORE(d, 5).L);
-        counter = QString::number(k);
-        grid.setRowCount(k + 1);
-        grid.setItem(k, 0, new QTableWidgetItem(counter));
-        for (int n = 1; n <= 5; ++n) {
-            const int total = game.JOUEUR[static_cast<std::size_t>(n)].TOTAL;
-            grid.setItem(k, n, new QTableWidgetItem((total > 0 ? "+" : "") + QString::number(total)));
-        }
     }
-    // All columns alike: the grid's client width shared out, as the main
-    // window does when names are typed.
+    host.showLoadedGame(20, game.replayDeals());
     host.show();
     settle();
-    for (int c = 0; c < grid.columnCount(); ++c)
-        grid.setColumnWidth(c, grid.viewport()->width() / grid.columnCount());
-    host.hide();
-    const auto deals = [&counter] { return counter; };
+    QTableWidget &grid = *host.StringGrid1;
+    // All columns alike: the grid's client width shared out, as the main
+    // window does when names are typed.
+    grid.setFocus();
+    settle();
+    const auto deals = [&host] { return host.Edit13->text(); };
 
     bool ok = true;
     TPostIt note;
@@ -125,15 +115,14 @@ int main(int argc, char *argv[])
     graph.PaintBox1MouseUp();
     graph.hide();
     stats.hide();
-
-    host.show();
     settle();
-    GridGestures gestures(game, &grid, deals, &note, nullptr);
+    GridGestures gestures(game, &grid, deals, &note);
     const auto press = [&](int column, int row, const QString &file) {
         const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
         gestures.StringGrid1MouseDown(Qt::RightButton, at);
         settle();
         ok &= save(note.grab(), out.filePath(file + QStringLiteral(".png")));
+        ok &= save(host.grab(), out.filePath(file + QStringLiteral("-window.png")));
         ok &= save(screen->grabWindow(0), out.filePath(file + QStringLiteral("-screen.png")));
         gestures.StringGrid1MouseUp();
     };

@@ -64,7 +64,7 @@ std::optional<std::vector<std::optional<SeatTotals>>> cancelDeal(Game &game, int
 }  // namespace velmora
 
 GridGestures::GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter,
-                           TPostIt *note, std::function<void()> redisplay, QObject *parent)
+                           TPostIt *note, std::function<void(const Rows &)> redisplay, QObject *parent)
     : QObject(parent),
       game_(game),
       grid_(grid),
@@ -72,7 +72,22 @@ GridGestures::GridGestures(velmora::Game &game, QTableWidget *grid, std::functio
       note_(note),
       redisplay_(std::move(redisplay))
 {
-    grid_->viewport()->installEventFilter(this);
+}
+
+void GridGestures::watchGridViewport() { grid_->viewport()->installEventFilter(this); }
+
+void GridGestures::StringGrid1MouseDown(QMouseEvent *event)
+{
+    StringGrid1MouseDown(event->button(), event->position().toPoint());
+}
+
+void GridGestures::StringGrid1MouseUp(QMouseEvent *) { StringGrid1MouseUp(); }
+
+void GridGestures::StringGrid1DblClick(QMouseEvent *event)
+{
+    // Only the left button double-clicks, as in the rest of the desktop.
+    if (event->button() == Qt::LeftButton)
+        StringGrid1DblClick(event->position().toPoint());
 }
 
 QStringList GridGestures::noteLines(int column, int row) const
@@ -124,29 +139,19 @@ void GridGestures::StringGrid1DblClick(QPoint pos)
     const auto rows = velmora::cancelDeal(game_, row);
     if (!rows)
         return;
-    velmora::writeReplayedRows(grid_, game_, *rows);
     if (redisplay_)
-        redisplay_();
+        redisplay_(*rows);
+    else
+        velmora::writeReplayedRows(grid_, game_, *rows);
 }
 
 bool GridGestures::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid_->viewport()) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto *e = static_cast<QMouseEvent *>(event);
-            StringGrid1MouseDown(e->button(), e->position().toPoint());
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            StringGrid1MouseUp();
-            break;
-        case QEvent::MouseButtonDblClick: {
-            const auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() == Qt::LeftButton)
-                StringGrid1DblClick(e->position().toPoint());
-            break;
-        }
+        case QEvent::MouseButtonPress: StringGrid1MouseDown(static_cast<QMouseEvent *>(event)); break;
+        case QEvent::MouseButtonRelease: StringGrid1MouseUp(static_cast<QMouseEvent *>(event)); break;
+        case QEvent::MouseButtonDblClick: StringGrid1DblClick(static_cast<QMouseEvent *>(event)); break;
         default: break;
         }
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QMouseEvent;
 class QTableWidget;
 class TPostIt;
 
@@ -34,22 +35,33 @@ std::optional<std::vector<std::optional<SeatTotals>>> cancelDeal(Game &game, int
 
 // The mouse gestures of the deals grid: a right-button press shows a
 // player's summary or a deal's details in the note, a release hides it, and a
-// double click cancels a deal after confirmation. It watches the grid's
-// viewport itself once built; the handlers are public so that they can be
-// driven directly.
+// double click cancels a deal after confirmation. The main window passes its
+// grid's mouse events to the handlers; a host that does not can let the
+// gestures watch the grid's viewport themselves.
 class GridGestures : public QObject {
     Q_OBJECT
 public:
-    // `dealsCounter` gives the text of the deals counter; `redisplay` shows
-    // the replayed game in the main window's score fields after a deal was
-    // cancelled (the grid rows are rewritten here).
-    GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter, TPostIt *note,
-                 std::function<void()> redisplay, QObject *parent = nullptr);
+    using Rows = std::vector<std::optional<velmora::SeatTotals>>;
 
-    // Positions are in the grid's viewport coordinates.
+    // `dealsCounter` gives the text of the deals counter. After a deal is
+    // cancelled, `redisplay` shows the replayed game (grid rows and score
+    // fields) from the rows Game::replayDeals() gave; without it, the grid's
+    // deal rows are rewritten here.
+    GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter, TPostIt *note,
+                 std::function<void(const Rows &)> redisplay = {}, QObject *parent = nullptr);
+
+    // Handlers for the grid's viewport mouse events.
+    void StringGrid1MouseDown(QMouseEvent *event);
+    void StringGrid1MouseUp(QMouseEvent *event);
+    void StringGrid1DblClick(QMouseEvent *event);
+
+    // The same, with positions in the grid's viewport coordinates.
     void StringGrid1MouseDown(Qt::MouseButton button, QPoint pos);
     void StringGrid1MouseUp();
     void StringGrid1DblClick(QPoint pos);
+
+    // Watches the grid's viewport and calls the handlers.
+    void watchGridViewport();
 
     // The note's lines for the cell (column, row); -1 stands for no cell.
     QStringList noteLines(int column, int row) const;
@@ -66,5 +78,5 @@ private:
     QTableWidget *grid_;
     std::function<QString()> dealsCounter_;
     TPostIt *note_;
-    std::function<void()> redisplay_;
+    std::function<void(const Rows &)> redisplay_;
 };
