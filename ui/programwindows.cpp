@@ -1,0 +1,44 @@
+#include "programwindows.h"
+
+#include "core/game.h"
+#include "core/statistics.h"
+#include "ui/browser.h"
+#include "ui/stringgrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLine)
+    : Form1(game, commandLine),
+      formcalc(game, *Form1.Edit13),
+      FormQui(game),
+      FormGraph(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt),
+      FormStat(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }),
+      gestures_(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt,
+                [this](const GridGestures::Rows &rows) {
+                    Form1.showLoadedGame(velmora::wholeNumberOrZero(Form1.Edit13->text().toStdString()), rows);
+                })
+{
+    Form1.setScoreDialog(&formcalc);
+    formcalc.setNamePicker(&FormQui);
+    formcalc.helpCommand = [this] { Form1.HelpBtn1Click(); };
+
+    TForm1::Hooks &h = Form1.hooks;
+    h.showStatistics = [this] { FormStat.showFromMainWindow(); };
+    h.showGraph = [this] { FormGraph.showFromMainWindow(); };
+    h.help = [this] { velmora::OUVRIRURL(&Form1, velmora::helpPageName()); };
+    h.webSite = [this] { velmora::openWebSite(&Form1); };
+    h.localHelp = [this] { velmora::openHelpBesideProgram(&Form1, Form1.BROWSER); };
+    h.rulesPage = [this] { velmora::openRulesPage(&Form1); };
+    h.about = [this] { Form2.MenuItem12Click(); };
+    h.gridMouseDown = [this](QMouseEvent *e) { gestures_.StringGrid1MouseDown(e); };
+    h.gridMouseUp = [this](QMouseEvent *e) { gestures_.StringGrid1MouseUp(e); };
+    h.gridDoubleClick = [this](QMouseEvent *e) { gestures_.StringGrid1DblClick(e); };
+
+    // Only the main window keeps the program running: closing it ends the
+    // program even while a statistics or graph window is open.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != &Form1)
+            window->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+}
