@@ -190,6 +190,8 @@ private slots:
     void restoreAtStart_data();
     void restoreAtStart();
     void loadedGameDisplay();
+    void browserSetting_data();
+    void browserSetting();
     void saveOnClose_data();
     void saveOnClose();
     void failedSaveKeepsTheWindowOpen();
@@ -859,6 +861,32 @@ void TestMainWindow::loadedGameDisplay()
         QCOMPARE(p.gridRow(1).first(), QString());
         QCOMPARE(p.gridRow(3), (QStringList{"3", "0", "-25", "75", "-25", "-25"}));
     }
+}
+
+void TestMainWindow::browserSetting_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("browser");
+
+    QTest::newRow("unset: the desktop's opener") << false << "" << "xdg-open";
+    QTest::newRow("empty: the desktop's opener") << true << "" << "xdg-open";
+    QTest::newRow("a path") << true << "/opt/mon navigateur/nav" << "/opt/mon navigateur/nav";
+}
+
+void TestMainWindow::browserSetting()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, value);
+    QFETCH(QString, browser);
+
+    if (set)
+        qputenv("BROWSER", value.toLocal8Bit());
+    ScriptedDialogs seam;
+    Program p;
+    // Read once, when the window is built.
+    qunsetenv("BROWSER");
+    QCOMPARE(p.f().BROWSER, browser);
 }
 
 void TestMainWindow::saveOnClose_data()

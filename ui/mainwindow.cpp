@@ -2,6 +2,7 @@
 
 #include "core/explanation.h"
 #include "core/statistics.h"
+#include "browser.h"
 #include "scoredialog.h"
 #include "storage/csvexport.h"
 #include "storage/savedgame.h"
@@ -134,9 +135,7 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     buildMenu();
-    BROWSER = qEnvironmentVariable("BROWSER");
-    if (BROWSER.isEmpty())
-        BROWSER = QStringLiteral("c:\\program files\\internet explorer\\iexplore.exe");
+    BROWSER = velmora::readBrowserSetting();
     setCaptions();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     move(276, 31);

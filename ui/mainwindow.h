@@ -78,7 +78,8 @@ public:
     // The current game file: the one named at start, or loaded or saved from
     // the menu; empty when there is none.
     QString NEWSAVE;
-    // The browser for the local help page.
+    // The browser for the local help page: the environment variable BROWSER,
+    // or the desktop's opener when it is empty.
     QString BROWSER;
     velmora::FileDialogOptions SaveDialog1;
     velmora::FileDialogOptions OpenDialog1;
