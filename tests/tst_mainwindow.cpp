@@ -190,6 +190,8 @@ private slots:
     void restoreAtStart_data();
     void restoreAtStart();
     void loadedGameDisplay();
+    void scoreFieldsShowTheReplayedTotals_data();
+    void scoreFieldsShowTheReplayedTotals();
     void browserSetting_data();
     void browserSetting();
     void saveOnClose_data();
@@ -861,6 +863,39 @@ void TestMainWindow::loadedGameDisplay()
         QCOMPARE(p.gridRow(1).first(), QString());
         QCOMPARE(p.gridRow(3), (QStringList{"3", "0", "-25", "75", "-25", "-25"}));
     }
+}
+
+void TestMainWindow::scoreFieldsShowTheReplayedTotals_data()
+{
+    QTest::addColumn<QList<int>>("cancelled");
+    QTest::addColumn<QStringList>("scores");
+
+    QTest::newRow("nothing cancelled") << QList<int>{} << QStringList{"-30", "202", "-142", "-30"};
+    QTest::newRow("the last deal cancelled") << QList<int>{2} << QStringList{"-58", "174", "-58", "-58"};
+    QTest::newRow("the first deal cancelled") << QList<int>{1} << QStringList{"28", "28", "-84", "28"};
+    QTest::newRow("every deal cancelled") << QList<int>{1, 2} << QStringList{"0", "0", "0", "0"};
+}
+
+void TestMainWindow::scoreFieldsShowTheReplayedTotals()
+{
+    QFETCH(QList<int>, cancelled);
+    QFETCH(QStringList, scores);
+
+    writeFile(path("jeudi.vms"), kFourPlayers);
+    ScriptedDialogs seam;
+    Program p({path("jeudi.vms")});
+    QLineEdit *first = p.f().scoreField(1);
+    QPalette green = first->palette();
+    green.setColor(QPalette::Text, QColor(0, 128, 0));
+    first->setPalette(green);
+
+    // Shown again after cancellations, as the gestures of the grid do.
+    for (int k : cancelled)
+        p.game.LESPARTIES[static_cast<std::size_t>(k)].VISIBLE = false;
+    p.f().showLoadedGame(2, p.game.replayDeals());
+    QCOMPARE(p.scores(4), scores);
+    QCOMPARE(first->palette().color(QPalette::Text), QColor(0, 128, 0));
+    QCOMPARE(p.shownFields(), (QStringList{"Edit1", "Edit7", "Edit2", "Edit8", "Edit3", "Edit9", "Edit4", "Edit10"}));
 }
 
 void TestMainWindow::browserSetting_data()

@@ -415,12 +415,15 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const std::vector<std::optio
                 StringGrid1->setCells(col, i, QString());
             continue;
         }
-        for (int seat = 1; seat <= seats; ++seat) {
-            const QString total = QString::number((*totals)[static_cast<std::size_t>(seat)]);
-            StringGrid1->setCells(seat, i, total);
-            scoreField(seat)->setText(total);
-        }
+        for (int seat = 1; seat <= seats; ++seat)
+            StringGrid1->setCells(seat, i, QString::number((*totals)[static_cast<std::size_t>(seat)]));
         StringGrid1->setCells(0, i, QString::number(i));
+    }
+    // The score fields end on the totals of the replay, also when no deal
+    // counts any more (the last one left was just cancelled).
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        if (seat <= seats || !scoreField(seat)->isHidden())
+            scoreField(seat)->setText(QString::number(game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL));
     }
     quiet_ = wasQuiet;
 }

@@ -68,7 +68,8 @@ public:
     // Shows a game whose deals were just replayed: the seats' names, the dead
     // selector, the counter `dealCount`, and for every deal i that has totals
     // in rows[i] its number and the seats' running totals; rows without
-    // totals (cancelled deals) stay blank.
+    // totals (cancelled deals) stay blank. The score fields show the players'
+    // totals, plain, in the colour they had.
     void showLoadedGame(std::int32_t dealCount, const std::vector<std::optional<velmora::SeatTotals>> &rows);
 
     // Seat 1 to 7: its name field and its score field.
