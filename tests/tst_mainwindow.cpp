@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -154,6 +155,19 @@ const QByteArray kFivePlayers = "[general]\n1=Xavier\n2=Yves\n3=Zoé\n4=Wanda\n5
                                 "[2]\nvisible=0\npreneur=2\nmort1=5\nmort2=0\npoints=60\nnbbouts=3\ncontrat=6\n\n"
                                 "[3]\npreneur=3\nmort1=1\nmort2=0\npoints=36\nnbbouts=3\ncontrat=1\n";
 
+// Four players and `deals` deals, each a garde taken in turn by the four of
+// them with two oudlers and 40 + k card points.
+QByteArray longGame(int deals)
+{
+    QByteArray out = "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\nmorts=0\nnombre=4\nparties=" +
+                     QByteArray::number(deals) + "\n";
+    for (int k = 1; k <= deals; ++k) {
+        out += "\n[" + QByteArray::number(k) + "]\npreneur=" + QByteArray::number(1 + k % 4) +
+               "\nmort2=0\npoints=" + QByteArray::number(40 + k % 10) + "\nnbbouts=2\ncontrat=2\n";
+    }
+    return out;
+}
+
 QString settingsText(const QString &gamePath)
 {
     return QStringLiteral("[general]\r\nsauvegarde=%1\r\n").arg(gamePath);
@@ -192,6 +206,8 @@ private slots:
     void loadedGameDisplay();
     void scoreFieldsShowTheReplayedTotals_data();
     void scoreFieldsShowTheReplayedTotals();
+    void loadedGameFillsTheGrid_data();
+    void loadedGameFillsTheGrid();
     void browserSetting_data();
     void browserSetting();
     void saveOnClose_data();
@@ -896,6 +912,42 @@ void TestMainWindow::scoreFieldsShowTheReplayedTotals()
     QCOMPARE(p.scores(4), scores);
     QCOMPARE(first->palette().color(QPalette::Text), QColor(0, 128, 0));
     QCOMPARE(p.shownFields(), (QStringList{"Edit1", "Edit7", "Edit2", "Edit8", "Edit3", "Edit9", "Edit4", "Edit10"}));
+}
+
+void TestMainWindow::loadedGameFillsTheGrid_data()
+{
+    QTest::addColumn<int>("deals");
+    QTest::addColumn<bool>("restoredAtStart");
+
+    QTest::newRow("two deals, restored at start") << 2 << true;
+    QTest::newRow("twenty-five deals, restored at start") << 25 << true;
+    QTest::newRow("twenty-five deals, loaded from the menu") << 25 << false;
+}
+
+void TestMainWindow::loadedGameFillsTheGrid()
+{
+    QFETCH(int, deals);
+    QFETCH(bool, restoredAtStart);
+
+    writeFile(path("long.vms"), longGame(deals));
+    ScriptedDialogs seam;
+    Program p(restoredAtStart ? QStringList{path("long.vms")} : QStringList{});
+    p.f().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.f()));
+    if (!restoredAtStart) {
+        seam.openPaths = {path("long.vms")};
+        p.f().MenuItem3->trigger();
+    }
+    QVERIFY(seam.unexpected.isEmpty());
+    TStringGrid *grid = p.f().StringGrid1;
+    QCOMPARE(grid->rowCount(), deals + 1);
+    QCOMPARE(grid->columnCount(), 5);
+    QTRY_COMPARE(grid->verticalScrollBar()->isVisible(), deals > 10);
+    // The columns share the grid's width, the scroll bar's share set aside.
+    QCOMPARE(grid->clientWidth(), grid->viewport()->width());
+    for (int col = 0; col < 5; ++col)
+        QCOMPARE(grid->columnWidth(col), grid->viewport()->width() / 5);
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
 }
 
 void TestMainWindow::browserSetting_data()

@@ -425,6 +425,8 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const std::vector<std::optio
         if (seat <= seats || !scoreField(seat)->isHidden())
             scoreField(seat)->setText(QString::number(game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL));
     }
+    // A restored game fills the grid as typed names do.
+    recomputeColumnWidth();
     quiet_ = wasQuiet;
 }
 

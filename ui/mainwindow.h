@@ -69,7 +69,8 @@ public:
     // selector, the counter `dealCount`, and for every deal i that has totals
     // in rows[i] its number and the seats' running totals; rows without
     // totals (cancelled deals) stay blank. The score fields show the players'
-    // totals, plain, in the colour they had.
+    // totals, plain, in the colour they had; the columns share the grid's
+    // width.
     void showLoadedGame(std::int32_t dealCount, const std::vector<std::optional<velmora::SeatTotals>> &rows);
 
     // Seat 1 to 7: its name field and its score field.

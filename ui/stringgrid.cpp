@@ -64,8 +64,12 @@ void TStringGrid::setCells(int col, int row, const QString &text)
 
 int TStringGrid::clientWidth() const
 {
-    const QScrollBar *bar = verticalScrollBar();
-    return contentsRect().width() - (bar->isVisible() ? bar->width() : 0);
+    // Whether the bar is wanted follows from the rows, so that the width is
+    // right also before the grid is first shown and its bar laid out.
+    const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+    const bool barShown = policy == Qt::ScrollBarAlwaysOn ||
+                          (policy == Qt::ScrollBarAsNeeded && verticalHeader()->length() > contentsRect().height());
+    return contentsRect().width() - (barShown ? verticalScrollBar()->sizeHint().width() : 0);
 }
 
 void TStringGrid::setColumnWidths(int width)

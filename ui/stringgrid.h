@@ -17,7 +17,8 @@ public:
     // Writes cell (col, row); a cell outside the grid is skipped.
     void setCells(int col, int row, const QString &text);
 
-    // Width inside the frame and beside a vertical scroll bar.
+    // Width inside the frame, less the vertical scroll bar when the rows
+    // need one.
     int clientWidth() const;
     // Gives every column the same width, also to columns added later.
     void setColumnWidths(int width);
