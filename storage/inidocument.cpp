@@ -52,32 +52,6 @@ quint32 nameHash(QByteArrayView s)
     return h;
 }
 
-// A lower-cased name to look up: names of up to 64 bytes, all those the
-// program uses, are lowered on the stack instead of in a new allocation.
-class LowerName {
-public:
-    explicit LowerName(QByteArrayView s)
-    {
-        if (s.size() > qsizetype(sizeof m_buffer)) {
-            m_bytes.resize(s.size());
-            for (qsizetype i = 0; i < s.size(); ++i)
-                m_bytes[i] = lower(s[i]);
-            return;
-        }
-        for (qsizetype i = 0; i < s.size(); ++i)
-            m_buffer[i] = lower(s[i]);
-        m_bytes = QByteArray::fromRawData(m_buffer, s.size());
-    }
-    LowerName(const LowerName &) = delete;
-    LowerName &operator=(const LowerName &) = delete;
-    const QByteArray &bytes() const { return m_bytes; }
-    QByteArray copy() const { return QByteArray(m_bytes.constData(), m_bytes.size()); }
-
-private:
-    char m_buffer[64];
-    QByteArray m_bytes;
-};
-
 bool isSectionHeader(QByteArrayView line)
 {
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
@@ -90,9 +64,11 @@ void IniDocument::clear()
     m_source.clear();
     m_owned.clear();
     m_preamble.clear();
+    m_lines.clear();
     m_sections.clear();
-    m_sectionIndex.clear();
-    m_lastSectionName.clear();
+    m_keySlots.clear();
+    m_sectionSlots.clear();
+    m_sectionIndex = Index{};
     m_lastSection = -1;
 }
 
@@ -100,8 +76,16 @@ void IniDocument::parse(QByteArray text)
 {
     clear();
     m_source = std::move(text);
+    if (m_source.size() > kMaxBytes)
+        m_source.truncate(kMaxBytes);
     const char *data = m_source.constData();
     const qsizetype size = m_source.size();
+
+    // Room for every line at once: growing step by step would copy the
+    // table of a long game several times over.
+    const auto lineEnds = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+    m_lines.reserve(lineEnds + 1);
+    m_keySlots.reserve(lineEnds + lineEnds / 2 + 16);
 
     // A byte-order mark left by some editors would hide the first header.
     qsizetype pos = m_source.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -123,8 +107,8 @@ void IniDocument::parse(QByteArray text)
 
         const QByteArrayView line(data + b, e - b);
         Line l;
-        l.start = b;
-        l.length = e - b;
+        l.start = static_cast<qint32>(b);
+        l.length = static_cast<qint32>(e - b);
         if (line.front() == ';') {
             l.comment = true;
             if (m_sections.empty())
@@ -134,79 +118,97 @@ void IniDocument::parse(QByteArray text)
         } else if (isSectionHeader(line)) {
             addSection(l);
         } else if (!m_sections.empty()) {
-            l.equals = line.indexOf('=');
+            l.equals = static_cast<qint32>(line.indexOf('='));
             addLine(static_cast<int>(m_sections.size()) - 1, l);
         }
     }
+}
+
+template <typename NameOf>
+qint32 IniDocument::find(const std::vector<Slot> &table, const Index &index, QByteArrayView name, NameOf nameOf) const
+{
+    if (index.size == 0)
+        return -1;
+    const quint32 hash = nameHash(name);
+    const quint32 mask = static_cast<quint32>(index.size) - 1;
+    for (quint32 i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = table[static_cast<std::size_t>(index.begin) + i];
+        if (slot.item == 0)
+            return -1;
+        if (slot.hash == hash && equalIgnoringAsciiCase(nameOf(slot.item - 1), name))
+            return slot.item - 1;
+    }
+}
+
+void IniDocument::insert(std::vector<Slot> &table, Index &index, quint32 hash, qint32 item)
+{
+    if (4 * (index.count + 1) > 3 * index.size) {
+        // Grow: the block moves to the end of the array (or grows where it
+        // is when it already stands there).
+        const auto first = table.begin() + index.begin;
+        const std::vector<Slot> old(first, first + index.size);
+        if (static_cast<std::size_t>(index.begin) + static_cast<std::size_t>(index.size) == table.size())
+            table.resize(static_cast<std::size_t>(index.begin));
+        index.begin = static_cast<qint32>(table.size());
+        index.size = std::max(16, index.size * 2);
+        index.count = 0;
+        table.resize(table.size() + static_cast<std::size_t>(index.size));
+        for (const Slot &slot : old) {
+            if (slot.item != 0)
+                insert(table, index, slot.hash, slot.item - 1);
+        }
+    }
+    const quint32 mask = static_cast<quint32>(index.size) - 1;
+    quint32 i = hash & mask;
+    while (table[static_cast<std::size_t>(index.begin) + i].item != 0)
+        i = (i + 1) & mask;
+    table[static_cast<std::size_t>(index.begin) + i] = Slot{hash, item + 1};
+    ++index.count;
 }
 
 void IniDocument::addSection(Line header)
 {
     Section s;
     s.header = header;
+    s.firstLine = static_cast<qint32>(m_lines.size());
     // Sections of one file tend to be alike (every deal has the same keys):
-    // size the new one as the one before, sparing the growth steps.
-    if (!m_sections.empty()) {
-        s.lines.reserve(m_sections.back().lines.size());
-        s.keySlots.resize(m_sections.back().keySlots.size());
+    // give the new one as much room as the one before, sparing growth steps.
+    if (!m_sections.empty() && m_sections.back().keys.size > 0) {
+        s.keys.begin = static_cast<qint32>(m_keySlots.size());
+        s.keys.size = m_sections.back().keys.size;
+        m_keySlots.resize(m_keySlots.size() + static_cast<std::size_t>(s.keys.size));
     }
     m_sections.push_back(std::move(s));
-    const int index = static_cast<int>(m_sections.size()) - 1;
+    const QByteArrayView name = nameOf(m_sections.back());
+    const auto sectionName = [this](qint32 i) { return nameOf(m_sections[static_cast<std::size_t>(i)]); };
     // The first section of a name is the one that counts.
-    const LowerName name(nameOf(m_sections.back()));
-    if (!m_sectionIndex.contains(name.bytes()))
-        m_sectionIndex.insert(name.copy(), index);
+    if (find(m_sectionSlots, m_sectionIndex, name, sectionName) < 0)
+        insert(m_sectionSlots, m_sectionIndex, nameHash(name), static_cast<qint32>(m_sections.size()) - 1);
 }
 
 void IniDocument::addLine(int section, Line line)
 {
     Section &s = m_sections[static_cast<std::size_t>(section)];
-    s.lines.push_back(line);
-    if (!line.comment)
-        indexKey(s, static_cast<int>(s.lines.size()) - 1);
-}
-
-void IniDocument::indexKey(Section &section, int line)
-{
-    const QByteArrayView key = keyOf(section.lines[static_cast<std::size_t>(line)]);
+    const auto id = static_cast<qint32>(m_lines.size());
+    m_lines.push_back(line);
+    // Lines read from the file follow their section's earlier ones; a line
+    // added to an earlier section later is listed apart.
+    if (s.addedLines.empty() && s.firstLine + s.lineCount == id)
+        ++s.lineCount;
+    else
+        s.addedLines.push_back(id);
+    if (line.comment)
+        return;
+    const QByteArrayView key = keyOf(id);
     // Only the first key of a name is indexed; a later duplicate stays in
     // the document untouched.
-    if (findKey(section, key) >= 0)
-        return;
-    if (4 * (section.keyCount + 1) > 3 * static_cast<int>(section.keySlots.size())) {
-        std::vector<KeySlot> old = std::move(section.keySlots);
-        section.keySlots.assign(std::max<std::size_t>(16, old.size() * 2), KeySlot{});
-        const std::size_t mask = section.keySlots.size() - 1;
-        for (const KeySlot &k : old) {
-            if (k.line == 0)
-                continue;
-            std::size_t i = k.hash & mask;
-            while (section.keySlots[i].line != 0)
-                i = (i + 1) & mask;
-            section.keySlots[i] = k;
-        }
-    }
-    const quint32 hash = nameHash(key);
-    const std::size_t mask = section.keySlots.size() - 1;
-    std::size_t i = hash & mask;
-    while (section.keySlots[i].line != 0)
-        i = (i + 1) & mask;
-    section.keySlots[i] = KeySlot{hash, line + 1};
-    ++section.keyCount;
+    if (findKey(s, key) < 0)
+        insert(m_keySlots, s.keys, nameHash(key), id);
 }
 
-int IniDocument::findKey(const Section &section, QByteArrayView key) const
+qint32 IniDocument::findKey(const Section &section, QByteArrayView key) const
 {
-    if (section.keySlots.empty())
-        return -1;
-    const quint32 hash = nameHash(key);
-    const std::size_t mask = section.keySlots.size() - 1;
-    for (std::size_t i = hash & mask; section.keySlots[i].line != 0; i = (i + 1) & mask) {
-        const KeySlot &k = section.keySlots[i];
-        if (k.hash == hash && equalIgnoringAsciiCase(keyOf(section.lines[static_cast<std::size_t>(k.line - 1)]), key))
-            return k.line - 1;
-    }
-    return -1;
+    return find(m_keySlots, section.keys, key, [this](qint32 id) { return keyOf(id); });
 }
 
 QByteArrayView IniDocument::lineText(const Line &line) const
@@ -216,8 +218,9 @@ QByteArrayView IniDocument::lineText(const Line &line) const
     return QByteArrayView(m_source.constData() + line.start, line.length);
 }
 
-QByteArrayView IniDocument::keyOf(const Line &line) const
+QByteArrayView IniDocument::keyOf(qint32 id) const
 {
+    const Line &line = m_lines[static_cast<std::size_t>(id)];
     const QByteArrayView t = lineText(line);
     return trimmed(line.equals < 0 ? t : t.first(line.equals));
 }
@@ -239,23 +242,21 @@ IniDocument::Line IniDocument::ownedLine(const QByteArray &text)
 {
     Line l;
     l.owned = static_cast<qint32>(m_owned.size());
-    l.length = text.size();
     m_owned.push_back(text);
     return l;
 }
 
 int IniDocument::sectionIndex(QByteArrayView section) const
 {
-    const LowerName lower(section);
-    if (m_lastSection >= 0 && lower.bytes() == m_lastSectionName)
+    if (m_lastSection >= 0 &&
+        equalIgnoringAsciiCase(nameOf(m_sections[static_cast<std::size_t>(m_lastSection)]), section))
         return m_lastSection;
-    const int s = m_sectionIndex.value(lower.bytes(), -1);
+    const qint32 s = find(m_sectionSlots, m_sectionIndex, section,
+                          [this](qint32 i) { return nameOf(m_sections[static_cast<std::size_t>(i)]); });
     // Only a section that exists is remembered: adding sections never
     // changes where an existing name leads.
-    if (s >= 0) {
-        m_lastSectionName = lower.copy();
+    if (s >= 0)
         m_lastSection = s;
-    }
     return s;
 }
 
@@ -264,11 +265,8 @@ const IniDocument::Line *IniDocument::findLine(QByteArrayView section, QByteArra
     const int s = sectionIndex(section);
     if (s < 0)
         return nullptr;
-    const Section &sec = m_sections[static_cast<std::size_t>(s)];
-    const int l = findKey(sec, key);
-    if (l < 0)
-        return nullptr;
-    return &sec.lines[static_cast<std::size_t>(l)];
+    const qint32 id = findKey(m_sections[static_cast<std::size_t>(s)], key);
+    return id < 0 ? nullptr : &m_lines[static_cast<std::size_t>(id)];
 }
 
 bool IniDocument::hasSection(QByteArrayView section) const { return sectionIndex(section) >= 0; }
@@ -276,7 +274,7 @@ bool IniDocument::hasSection(QByteArrayView section) const { return sectionIndex
 bool IniDocument::sectionHasKeys(QByteArrayView section) const
 {
     const int s = sectionIndex(section);
-    return s >= 0 && m_sections[static_cast<std::size_t>(s)].keyCount > 0;
+    return s >= 0 && m_sections[static_cast<std::size_t>(s)].keys.count > 0;
 }
 
 std::optional<QByteArray> IniDocument::value(QByteArrayView section, QByteArrayView key) const
@@ -354,24 +352,28 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, const QBy
         addSection(ownedLine('[' + section.toByteArray() + ']'));
         s = static_cast<int>(m_sections.size()) - 1;
     }
-    Section &sec = m_sections[static_cast<std::size_t>(s)];
-    const int l = findKey(sec, key);
-    if (l >= 0) {
-        Line &line = sec.lines[static_cast<std::size_t>(l)];
-        // The key keeps the spelling it has in the file.
-        const QByteArray keyText = keyOf(line).toByteArray();
-        const QByteArray text = keyText + '=' + value;
-        if (line.owned >= 0)
-            m_owned[static_cast<std::size_t>(line.owned)] = text;
-        else
-            line = ownedLine(text);
-        line.length = text.size();
-        line.equals = keyText.size();
+    const qint32 id = findKey(m_sections[static_cast<std::size_t>(s)], key);
+    if (id < 0) {
+        Line line = ownedLine(key.toByteArray() + '=' + value);
+        line.equals = static_cast<qint32>(key.size());
+        addLine(s, line);
         return;
     }
-    Line line = ownedLine(key.toByteArray() + '=' + value);
-    line.equals = key.size();
-    addLine(s, line);
+    Line &line = m_lines[static_cast<std::size_t>(id)];
+    // A value written again unchanged leaves its line as it stands.
+    if (line.equals >= 0 && valueOf(line) == value)
+        return;
+    // The key keeps the spelling it has in the file.
+    const QByteArrayView keyText = keyOf(id);
+    QByteArray text;
+    text.reserve(keyText.size() + 1 + value.size());
+    text.append(keyText).append('=').append(value);
+    const auto keySize = static_cast<qint32>(keyText.size());
+    if (line.owned >= 0)
+        m_owned[static_cast<std::size_t>(line.owned)] = text;
+    else
+        line = ownedLine(text);
+    line.equals = keySize;
 }
 
 void IniDocument::writeText(QByteArrayView section, QByteArrayView key, const QString &text)
@@ -403,8 +405,12 @@ QByteArray IniDocument::toBytes() const
             out += "\r\n";
         out += lineText(sec.header);
         out += "\r\n";
-        for (const Line &l : sec.lines) {
-            out += lineText(l);
+        for (qint32 id = sec.firstLine; id < sec.firstLine + sec.lineCount; ++id) {
+            out += lineText(m_lines[static_cast<std::size_t>(id)]);
+            out += "\r\n";
+        }
+        for (const qint32 id : sec.addedLines) {
+            out += lineText(m_lines[static_cast<std::size_t>(id)]);
             out += "\r\n";
         }
     }

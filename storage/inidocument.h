@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +44,7 @@ public:
     // everything is written, so a failure leaves the old file as it was.
     std::optional<QString> writeFile(const QString &path) const;
 
+    // Reads the document from its text; a text above kMaxBytes is cut there.
     void parse(QByteArray text);
     QByteArray toBytes() const;
 
@@ -83,48 +83,64 @@ public:
 private:
     // One kept line. Lines read from the file point into the source text;
     // lines set or added since have their text in m_owned.
+    // Kept small (a document holds at most kMaxBytes, so 32 bits reach
+    // every position): a long game has hundreds of thousands of lines.
     struct Line {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        qsizetype equals = -1;  // position of the first "=" within the line, -1 for none
+        qint32 start = 0;
+        qint32 length = 0;
+        qint32 equals = -1;  // position of the first "=" within the line, -1 for none
         qint32 owned = -1;   // index in m_owned, -1 for a line of the source
         bool comment = false;
     };
-    // A slot of a section's key index: the hash of the lower-cased key and
-    // the line (+ 1; 0 marks a free slot). Keys are compared on the lines
-    // themselves, so the index holds no copy of them.
-    struct KeySlot {
+    // A slot of a hash index: the hash of the lower-cased name and the item
+    // it names (its number + 1; 0 marks a free slot). Names are compared on
+    // the lines themselves, so the indexes hold no copy of them.
+    struct Slot {
         quint32 hash = 0;
-        qint32 line = 0;
+        qint32 item = 0;
     };
+    // An open-addressing table in a block of a slot array; its size is a
+    // power of two.
+    struct Index {
+        qint32 begin = 0;
+        qint32 size = 0;
+        qint32 count = 0;
+    };
+    // The lines read with a section follow one another in m_lines; lines
+    // added later are listed apart. Every line id indexes m_lines.
     struct Section {
         Line header;
-        std::vector<Line> lines;
-        std::vector<KeySlot> keySlots;  // open addressing, size a power of two
-        int keyCount = 0;
+        qint32 firstLine = 0;
+        qint32 lineCount = 0;
+        std::vector<qint32> addedLines;
+        Index keys;  // in m_keySlots: key -> line id
     };
 
     QByteArrayView lineText(const Line &line) const;
-    QByteArrayView keyOf(const Line &line) const;
+    QByteArrayView keyOf(qint32 line) const;
     QByteArrayView valueOf(const Line &line) const;
     QByteArrayView nameOf(const Section &section) const;
-    int findKey(const Section &section, QByteArrayView key) const;
+    template <typename NameOf>
+    qint32 find(const std::vector<Slot> &table, const Index &index, QByteArrayView name, NameOf nameOf) const;
+    void insert(std::vector<Slot> &table, Index &index, quint32 hash, qint32 item);
+    qint32 findKey(const Section &section, QByteArrayView key) const;
     const Line *findLine(QByteArrayView section, QByteArrayView key) const;
     int sectionIndex(QByteArrayView section) const;
     void addSection(Line header);
     void addLine(int section, Line line);
-    void indexKey(Section &section, int line);
     Line ownedLine(const QByteArray &text);
     void clear();
 
     QByteArray m_source;
     std::vector<QByteArray> m_owned;
     std::vector<Line> m_preamble;  // comments before the first section
+    std::vector<Line> m_lines;
     std::vector<Section> m_sections;
-    QHash<QByteArray, int> m_sectionIndex;  // lower-cased name -> first section of that name
+    std::vector<Slot> m_keySlots;
+    std::vector<Slot> m_sectionSlots;
+    Index m_sectionIndex;  // in m_sectionSlots: name -> first section of that name
     // The section found last: a deal's keys are read one after the other, so
     // most lookups ask for the same section again.
-    mutable QByteArray m_lastSectionName;
     mutable int m_lastSection = -1;
 };
 

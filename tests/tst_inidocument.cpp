@@ -270,6 +270,14 @@ void TestIniDocument::mergedRewrite_data()
         << QByteArray("[a]\r\nlonely\r\nalone=1\r\n");
     QTest::newRow("value with equals sign") << QByteArray("[a]\n") << QStringList{"a/k/A=B"}
                                             << QByteArray("[a]\r\nk=A=B\r\n");
+    QTest::newRow("keys added to several sections in turn")
+        << QByteArray("[a]\nk=1\n[b]\nj=1\n") << QStringList{"a/x/1", "c/y/2", "a/z/3", "b/w/4", "c/v/5", "C/Y/6"}
+        << QByteArray("[a]\r\nk=1\r\nx=1\r\nz=3\r\n\r\n[b]\r\nj=1\r\nw=4\r\n\r\n[c]\r\ny=6\r\nv=5\r\n");
+    QTest::newRow("value set twice") << QByteArray("[a]\nk=1\n") << QStringList{"a/k/2", "a/k/3"}
+                                     << QByteArray("[a]\r\nk=3\r\n");
+    QTest::newRow("unchanged value keeps its line as it stands")
+        << QByteArray("[a]\nk = 1\nj = 2\n") << QStringList{"a/k/1", "a/j/3"}
+        << QByteArray("[a]\r\nk = 1\r\nj=3\r\n");
 }
 
 void TestIniDocument::mergedRewrite()
