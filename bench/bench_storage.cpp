@@ -1,5 +1,5 @@
 // Loading, saving and exporting long games. Each must grow in step with the
-// file: 10,000 deals may cost at most about ten times 1,000 deals, and each
+// file: 10,000 deals may cost at most twelve times 1,000 deals, and each
 // stays within a few times the cost of merely reading the file's lines
 // (BM_ReadLines, the baseline).
 #include "core/game.h"
