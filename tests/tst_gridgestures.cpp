@@ -111,6 +111,7 @@ private slots:
     void cancellation_data();
     void cancellation();
     void wiredToTheMainWindow();
+    void titlesStayInPlaceWhileScrolled();
     void cancelledDealLeavesTheGame();
     void dealDates_data();
     void dealDates();
@@ -439,6 +440,71 @@ void TestGridGestures::wiredToTheMainWindow()
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(form.scoreField(n)->text(), QString::number(game.JOUEUR[static_cast<std::size_t>(n)].TOTAL));
     QCOMPARE(form.Edit13->text(), QStringLiteral("3"));
+
+    form.hooks = {};
+    QVERIFY(QDir::setCurrent(oldDir));
+}
+
+void TestGridGestures::titlesStayInPlaceWhileScrolled()
+{
+    // The main window reads its settings from the working directory.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    Game game;
+    TForm1 form(game);
+    game.NOMBRE = 4;
+    const char *names[] = {"Nord", "Est", "Sud", "Ouest"};
+    for (int n = 1; n <= 4; ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names[n - 1];
+    for (int k = 1; k <= 40; ++k) {
+        velmora::TCALCUL deal = DealBuilder().contrat(1).points(30 + k % 20).bouts(1).roles(1 + k % 4);
+        deal.QUAND = quandOf(kWhen);
+        game.storeDeal(k, deal);
+    }
+    form.showLoadedGame(40, game.replayDeals());
+    TPostIt note;
+    GridGestures gestures(game, form.StringGrid1, [&form] { return form.Edit13->text(); }, &note);
+    form.hooks.gridMouseDown = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseDown(e); };
+    form.hooks.gridMouseUp = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseUp(e); };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    TStringGrid *grid = form.StringGrid1;
+    const QRect body = grid->viewport()->geometry();
+    const QRect titles(body.topLeft(), QSize(body.width(), grid->rowHeight(0)));
+    const QImage atTheTop = grid->grab(titles).toImage();
+    grid->scrollToBottom();
+    QTRY_VERIFY(grid->rowViewportPosition(1) < 0);
+    QVERIFY(grid->rowViewportPosition(40) + grid->rowHeight(40) <= body.height());
+
+    // The names stay at the top of the grid, drawn as before the scrolling.
+    const QRect seat2Title = grid->visualRect(grid->model()->index(0, 2));
+    QCOMPARE(seat2Title.top(), 0);
+    QVERIFY(grid->viewport()->rect().contains(seat2Title));
+    QCOMPARE(grid->grab(titles).toImage(), atTheTop);
+
+    // The mouse over the names reaches the grid's own events.
+    const QPoint onSeat2(grid->columnViewportPosition(2) + grid->columnWidth(2) / 2, grid->rowHeight(0) / 2);
+    QCOMPARE(grid->childAt(body.topLeft() + onSeat2), grid->viewport());
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, onSeat2);
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.lines().value(0), QStringLiteral("Est"));
+    QCOMPARE(gestures.RANGEE, 0);
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, onSeat2);
+    QVERIFY(!note.isVisible());
+
+    // Below the names, the deal scrolled there.
+    const QPoint onLastDeal(onSeat2.x(), grid->rowViewportPosition(40) + grid->rowHeight(40) / 2);
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, onLastDeal);
+    QCOMPARE(note.lines().value(0), QStringLiteral("Détail du score 40 14/12/2011 21:05:33"));
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, onLastDeal);
+
+    // What stays at the top is the names themselves.
+    grid->setCells(2, 0, QString());
+    QVERIFY(grid->grab(titles).toImage() != atTheTop);
 
     form.hooks = {};
     QVERIFY(QDir::setCurrent(oldDir));

@@ -3,6 +3,7 @@
 #include "dealdate.h"
 #include "dialogseam.h"
 #include "postit.h"
+#include "stringgrid.h"
 
 #include "core/notes.h"
 #include "core/statistics.h"
@@ -23,6 +24,15 @@ void setCell(QTableWidget *grid, int column, int row, const QString &text)
         item->setText(text);
     else
         grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+// The cell shown at `pos` in the grid's viewport: in the deals grid, the
+// titles stay in place over the scrolled body.
+TStringGrid::Cell cellUnder(const QTableWidget *grid, QPoint pos)
+{
+    if (const auto *titled = qobject_cast<const TStringGrid *>(grid))
+        return titled->cellAt(pos);
+    return {grid->columnAt(pos.x()), grid->rowAt(pos.y())};
 }
 
 }  // namespace
@@ -112,8 +122,9 @@ void GridGestures::StringGrid1MouseDown(Qt::MouseButton button, QPoint pos)
 {
     if (button != Qt::RightButton)
         return;
-    COLONNE = grid_->columnAt(pos.x());
-    RANGEE = grid_->rowAt(pos.y());
+    const TStringGrid::Cell cell = velmora::cellUnder(grid_, pos);
+    COLONNE = cell.col;
+    RANGEE = cell.row;
     const QStringList lines = noteLines(COLONNE, RANGEE);
     note_->setLines(lines);
 
@@ -133,7 +144,7 @@ void GridGestures::StringGrid1MouseUp() { note_->closeNote(); }
 
 void GridGestures::StringGrid1DblClick(QPoint pos)
 {
-    const int row = grid_->rowAt(pos.y());
+    const int row = velmora::cellUnder(grid_, pos).row;
     if (!velmora::dialogs().ask(grid_->window(), QStringLiteral("suppression"), QStringLiteral("En etes-vous sur ?")))
         return;
     const auto rows = velmora::cancelDeal(game_, row);

@@ -4,9 +4,10 @@
 
 // A grid of text cells with one fixed title row and one fixed title column,
 // addressed as cell (column, row) like the deals grid of the main window:
-// cell (c, r) is the table's item (r, c), row 0 and column 0 being ordinary
-// cells drawn as titles. Title cells cannot be selected; no cell can be
-// edited by the user.
+// cell (c, r) is the table's item (r, c). Row 0 and column 0 are cells of the
+// table like the others, drawn as titles; views of them lie over the body so
+// that they stay in place while the body scrolls under them. Title cells
+// cannot be selected; no cell can be edited by the user.
 class TStringGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,33 @@ public:
 
     static bool isTitleCell(int col, int row) { return col == 0 || row == 0; }
 
+    // The cell shown at a point of the viewport: the title row and column
+    // where they lie over the body, else the body cell scrolled there. A part
+    // is -1 where the point is beyond the last column or row.
+    struct Cell {
+        int col = -1;
+        int row = -1;
+    };
+    Cell cellAt(const QPoint &pos) const;
+
+    QModelIndex indexAt(const QPoint &pos) const override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
+    void updateGeometries() override;
+
+private:
+    void followColumnWidth(int col, int width);
+    void followRowHeight(int row, int height);
+    void followScrolling();
+    void placeTitleViews();
+
+    // The views over the body: column 0, row 0 and their corner cell, in
+    // this order from bottom to top.
+    QTableView *titleColumn_ = nullptr;
+    QTableView *titleRow_ = nullptr;
+    QTableView *titleCorner_ = nullptr;
 };
