@@ -1,5 +1,6 @@
 // Takes pictures of the statistics window, the graph and the notes over a
-// game of twenty deals at five players, for a person to look at. Not a test:
+// game of twenty deals at five players, and of the main window scrolled to
+// the end of a longer game, for a person to look at. Not a test:
 // run it under a display (xvfb-run) with the output directory as argument.
 #include "core/game.h"
 #include "core/scoring.h"
@@ -135,5 +136,33 @@ int main(int argc, char *argv[])
     host.move(screen->geometry().width() - 60 - cell.x(), screen->geometry().height() - 60 - cell.y());
     settle();
     press(5, 14, QStringLiteral("note-corner"));
+
+    // The main window over a longer game, scrolled to its last deal: the
+    // names stay at the top of the grid.
+    velmora::Game longGame;
+    TForm1 longHost(longGame);
+    longHost.move(40, 40);
+    longGame.NOMBRE = 5;
+    for (int n = 1; n <= 5; ++n)
+        longGame.JOUEUR[static_cast<std::size_t>(n)].NOMS = names.at(n - 1).toStdString();
+    for (int k = 1; k <= 25; ++k) {
+        velmora::TCALCUL d = game.LESPARTIES[static_cast<std::size_t>((k - 1) % 20 + 1)];
+        d.NUMERO = k;
+        d.QUAND = 40891.875 + k * 0.01;
+        longGame.storeDeal(k, d);
+    }
+    longHost.showLoadedGame(25, longGame.replayDeals());
+    longHost.show();
+    settle();
+    longHost.StringGrid1->scrollToBottom();
+    settle();
+    ok &= save(longHost.grab(), out.filePath(QStringLiteral("main-window-scrolled.png")));
+    GridGestures longGestures(longGame, longHost.StringGrid1, [&longHost] { return longHost.Edit13->text(); }, &note);
+    const TStringGrid &longGrid = *longHost.StringGrid1;
+    longGestures.StringGrid1MouseDown(
+        Qt::RightButton, QPoint(longGrid.columnViewportPosition(2) + longGrid.columnWidth(2) / 2, 8));
+    settle();
+    ok &= save(screen->grabWindow(0), out.filePath(QStringLiteral("main-window-scrolled-note-screen.png")));
+    longGestures.StringGrid1MouseUp();
     return ok ? 0 : 1;
 }
