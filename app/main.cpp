@@ -3,6 +3,7 @@
 #include "ui/programwindows.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -14,5 +15,9 @@ int main(int argc, char *argv[])
     velmora::Game game;
     ProgramWindows windows(game, QApplication::arguments().mid(1));
     windows.Form1.show();
+    // The start-up benchmark times the way to an idle event loop: asked to,
+    // the program leaves as soon as it gets there.
+    if (qEnvironmentVariableIsSet("VELMORA_EXIT_WHEN_IDLE"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

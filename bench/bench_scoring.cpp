@@ -3,6 +3,8 @@
 #include "core/game.h"
 #include "core/scoring.h"
 
+#include "ratioreport.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,4 +67,10 @@ BENCHMARK(BM_ReplayDeals)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velmora::bench::runWithRatios(
+        argc, argv,
+        {{"replaying 100,000 deals / 1,000 deals", "BM_ReplayDeals/100000", "BM_ReplayDeals/1000", 120},
+         {"replaying 100,000 deals / scoring them alone", "BM_ReplayDeals/100000", "BM_CalculScore"}});
+}

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ratioreport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -133,11 +135,17 @@ int main(int argc, char **argv)
     // Dates are written in the regional form: the same one on every machine.
     setenv("LC_ALL", "fr_FR.UTF-8", 1);
     workDir = std::make_unique<QTemporaryDir>();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    using velmora::bench::Ratio;
+    std::vector<Ratio> ratios;
+    for (const char *op : {"BM_LoadAndReplay", "BM_SaveOverExisting", "BM_Export"}) {
+        for (const char *deals : {"1000", "10000"})
+            ratios.push_back({std::string(op) + "/" + deals + " / reading the file's lines", std::string(op) + "/" + deals,
+                              std::string("BM_ReadLines/") + deals});
+    }
+    for (const char *op : {"BM_ReadLines", "BM_LoadAndReplay", "BM_SaveOverExisting", "BM_Export"})
+        ratios.push_back({std::string(op) + ": 10,000 deals / 1,000 deals", std::string(op) + "/10000",
+                          std::string(op) + "/1000", 12});
+    const int status = velmora::bench::runWithRatios(argc, argv, ratios);
     workDir.reset();
-    return 0;
+    return status;
 }
