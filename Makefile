@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps build run test test-plain test-asan bench clean
+.PHONY: deps build run test test-plain test-asan bench fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -41,5 +41,14 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)
 
+# Runs each libFuzzer target for FUZZ_SECONDS (built with clang in build-fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# The Debian package, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

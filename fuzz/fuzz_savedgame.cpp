@@ -1,0 +1,36 @@
+// Loads arbitrary bytes as a saved game and replays its deals, as loading a
+// game does; then saves the game and loads it again, which must give the
+// same deals and the same running totals.
+#include "core/game.h"
+#include "storage/datetimetext.h"
+#include "storage/inidocument.h"
+#include "storage/savedgame.h"
+
+#include <QLocale>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const velmora::DateTimeText dates(QLocale(QLocale::French, QLocale::France));
+    velmora::IniDocument doc;
+    doc.parse(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+
+    velmora::Game game;
+    const velmora::LoadedGame first = velmora::loadGame(game, doc, dates);
+
+    velmora::IniDocument saved;
+    velmora::storeGame(game, saved, QString::number(first.dealCount), dates);
+    velmora::Game reloaded;
+    saved.parse(saved.toBytes());
+    const velmora::LoadedGame second = velmora::loadGame(reloaded, saved, dates);
+
+    // A file without a game loads as an empty game, which saves as a game
+    // of no deal: both show nothing.
+    const bool sameRows = first.rows.empty() ? second.dealCount == 0 : first.rows == second.rows;
+    if (first.dealCount != second.dealCount || !sameRows || game.totals() != reloaded.totals() ||
+        game.NOMBRE != reloaded.NOMBRE || game.MORTS != reloaded.MORTS)
+        __builtin_trap();  // saving and loading again changed the game
+    return 0;
+}
