@@ -3,42 +3,14 @@
 #include "core/game.h"
 #include "core/scoring.h"
 
+#include "benchgames.h"
 #include "ratioreport.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-velmora::TCALCUL dealNumber(int k, int nombre)
-{
-    velmora::TCALCUL d;
-    d.NUMERO = k;
-    d.VISIBLE = true;
-    d.PRENEUR = 1 + k % nombre;
-    d.APPELE = nombre == 5 ? 1 + (k * 3) % nombre : 0;
-    d.POINTS = 30 + k % 40;
-    d.POINTSPRENEUR = k % 3 != 0;
-    d.NBBOUTS = k % 4;
-    d.BOUTSPRENEUR = true;
-    static const int contracts[] = {1, 2, 4, 6};
-    d.CONTRAT = contracts[k % 4];
-    d.PETITAUBOUT = k % 7 == 0;
-    d.PETITAUBOUTPRENEUR = k % 2 == 0;
-    d.SIMPLE = k % 11 == 0;
-    d.CHELEMOK = k % 97 == 0;
-    return d;
-}
-
-velmora::Game gameOf(int deals, int nombre)
-{
-    velmora::Game g;
-    g.NOMBRE = static_cast<std::uint8_t>(nombre);
-    for (int n = 1; n <= nombre; ++n)
-        g.JOUEUR[n].NOMS = "J" + std::to_string(n);
-    for (int k = 1; k <= deals; ++k)
-        g.storeDeal(k, dealNumber(k, nombre));
-    return g;
-}
+using velmora::bench::gameOf;
 
 void BM_CalculScore(benchmark::State &state)
 {

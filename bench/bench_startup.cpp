@@ -2,6 +2,7 @@
 // on the command line, against an empty Qt main window started the same way,
 // and the peak memory of each start-up.
 #include "core/game.h"
+#include "benchgames.h"
 #include "ratioreport.h"
 #include "storage/savedgame.h"
 
@@ -29,27 +30,8 @@ QString gamePath;
 
 void writeGame(int deals)
 {
-    velmora::Game g;
-    g.NOMBRE = 5;
-    for (int n = 1; n <= 5; ++n)
-        g.JOUEUR[static_cast<std::size_t>(n)].NOMS = "Joueur " + std::to_string(n);
-    for (int k = 1; k <= deals; ++k) {
-        velmora::TCALCUL d;
-        d.NUMERO = k;
-        d.VISIBLE = true;
-        d.PRENEUR = 1 + k % 5;
-        d.APPELE = 1 + (k * 3) % 5;
-        d.QUAND = 40607.0 + k / 20;
-        d.POINTS = 30 + k % 40;
-        d.POINTSPRENEUR = true;
-        d.NBBOUTS = k % 4;
-        d.BOUTSPRENEUR = true;
-        d.CONTRAT = 1 << (k % 3);
-        g.storeDeal(k, d);
-    }
-    g.replayDeals();
     gamePath = workDir->filePath(QStringLiteral("mille.vms"));
-    velmora::SAUVE(g, gamePath, QString::number(deals));
+    velmora::SAUVE(velmora::bench::gameOf(deals, 5), gamePath, QString::number(deals));
 }
 
 // Runs a program to its end in the scratch folder; returns its peak

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "benchgames.h"
 #include "ratioreport.h"
 
 #include <benchmark/benchmark.h>
@@ -22,46 +23,13 @@ namespace {
 std::unique_ptr<QTemporaryDir> workDir;
 std::map<int, QString> gameFiles;
 
-velmora::TCALCUL dealNumber(int k, int nombre)
-{
-    velmora::TCALCUL d;
-    d.NUMERO = k;
-    d.VISIBLE = k % 50 != 0;
-    d.PRENEUR = 1 + k % nombre;
-    d.APPELE = nombre == 5 ? 1 + (k * 3) % nombre : 0;
-    d.QUAND = 40607.0 + k / 20 + (k % 20) * 0.03125;
-    d.POINTS = 30 + k % 40;
-    d.POINTSPRENEUR = k % 3 != 0;
-    d.NBBOUTS = k % 4;
-    d.BOUTSPRENEUR = true;
-    static const int contracts[] = {1, 2, 4, 6};
-    d.CONTRAT = contracts[k % 4];
-    d.PETITAUBOUT = k % 7 == 0;
-    d.PETITAUBOUTPRENEUR = k % 2 == 0;
-    d.SIMPLE = k % 11 == 0;
-    d.CHELEMOK = k % 97 == 0;
-    return d;
-}
-
-velmora::Game gameOf(int deals)
-{
-    velmora::Game g;
-    g.NOMBRE = 5;
-    for (int n = 1; n <= 5; ++n)
-        g.JOUEUR[static_cast<std::size_t>(n)].NOMS = "Joueur " + std::to_string(n);
-    for (int k = 1; k <= deals; ++k)
-        g.storeDeal(k, dealNumber(k, 5));
-    g.replayDeals();
-    return g;
-}
-
 // The saved game of `deals` deals, written once.
 const QString &gameFile(int deals)
 {
     auto it = gameFiles.find(deals);
     if (it == gameFiles.end()) {
         const QString path = workDir->filePath(QStringLiteral("game%1.vms").arg(deals));
-        velmora::SAUVE(gameOf(deals), path, QString::number(deals));
+        velmora::SAUVE(velmora::bench::gameOf(deals, 5), path, QString::number(deals));
         it = gameFiles.emplace(deals, path).first;
     }
     return it->second;
@@ -105,7 +73,7 @@ BENCHMARK(BM_LoadAndReplay)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 void BM_SaveOverExisting(benchmark::State &state)
 {
     const int deals = static_cast<int>(state.range(0));
-    const velmora::Game g = gameOf(deals);
+    const velmora::Game g = velmora::bench::gameOf(deals, 5);
     const QString path = workDir->filePath(QStringLiteral("save%1.vms").arg(deals));
     velmora::SAUVE(g, path, QString::number(deals));
     for (auto _ : state) {

@@ -91,22 +91,22 @@ StatisticsTable STATISTIQUES(const Game &game, std::int32_t D)
     return t;
 }
 
-std::int32_t wholeNumberOrZero(const std::string &text)
+std::optional<std::int32_t> parseWholeNumber(const std::string &text)
 {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     if (i == text.size())
-        return 0;
+        return std::nullopt;
     for (std::size_t k = i; k < text.size(); ++k) {
         if (text[k] < '0' || text[k] > '9')
-            return 0;
+            return std::nullopt;
     }
     errno = 0;
     const long long v = std::strtoll(text.c_str(), nullptr, 10);
     if (errno == ERANGE || v > std::numeric_limits<std::int32_t>::max() ||
         v < std::numeric_limits<std::int32_t>::min())
-        return 0;
+        return std::nullopt;
     return static_cast<std::int32_t>(v);
 }
 

@@ -28,7 +28,10 @@ StatisticsTable STATISTIQUES(const Game &game, std::int32_t D);
 // The fixed row labels of the table.
 const std::array<std::string, kStatRows> &statisticsLabels();
 
+// A text read as a whole number: an optional sign and decimal digits only,
+// within the 32-bit range; nothing for any other text.
+std::optional<std::int32_t> parseWholeNumber(const std::string &text);
 // A deals counter text read as a whole number; anything else counts as 0.
-std::int32_t wholeNumberOrZero(const std::string &text);
+inline std::int32_t wholeNumberOrZero(const std::string &text) { return parseWholeNumber(text).value_or(0); }
 
 }  // namespace velmora

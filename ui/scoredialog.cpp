@@ -27,25 +27,17 @@ using velmora::msg;
 
 QLabel *label(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    return l;
+    return velmora::placed<QLabel>(parent, name, x, y, w, h);
 }
 
 QLineEdit *field(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(x, y, w, h);
-    return e;
+    return velmora::placed<QLineEdit>(parent, name, x, y, w, h);
 }
 
 QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
+    auto *b = velmora::placed<QPushButton>(parent, name, x, y, w, h);
     b->setAutoDefault(false);
     return b;
 }

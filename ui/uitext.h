@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/messages.h"
+#include "core/statistics.h"
 
 #include <QColor>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFont>
 #include <QString>
 
@@ -33,22 +36,16 @@ inline QFont dialogFont(int pixels) { return sansFont(pixels, true); }
 
 // A text read as a whole number: an optional sign and decimal digits only,
 // within the 32-bit range; nothing for any other text.
-inline std::optional<std::int32_t> wholeNumber(const QString &text)
+inline std::optional<std::int32_t> wholeNumber(const QString &text) { return parseWholeNumber(text.toStdString()); }
+
+// A control of a window's layout: named as in the layout, at its place.
+template <typename Widget>
+Widget *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
-    int i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    if (i == text.size())
-        return std::nullopt;
-    for (int k = i; k < text.size(); ++k) {
-        if (text[k] < QLatin1Char('0') || text[k] > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok || v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
 }
 
 // The look of the toggle buttons: a pressed one stands out clearly from the
