@@ -9,6 +9,10 @@
 namespace velmora {
 
 constexpr int kMaxSeats = 7;
+// The most deals a game holds: far beyond any real game. It keeps a damaged
+// file or a number typed into the deals counter from filling the memory, and
+// every game that can be played can be saved and loaded again.
+constexpr std::int32_t kMaxDeals = 100000;
 
 // One seat's player and his running figures. Every figure but TOTAL concerns
 // only the deals this player took.

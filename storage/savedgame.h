@@ -46,10 +46,6 @@ void storeGame(const Game &game, IniDocument &doc, const QString &dealsCounterTe
 // The pieces of a saved game as loading reads them, shared with the CSV export.
 extern const QByteArray kGeneralSection;  // "general"
 
-// The largest number of deals read from a file. Far beyond any real game; it
-// keeps a damaged "parties" from filling the memory.
-constexpr std::int32_t kMaxDeals = 100000;
-
 struct TableSize {
     std::uint8_t nombre = 3;
     std::uint8_t morts = 0;

@@ -120,7 +120,8 @@ private slots:
     void okRefusesPointsThatAreNoNumber();
     void okAcceptsALeadingPlus();
     void refusedRolesStoreNothing();
-    void dealNumberMustBePositive();
+    void dealNumberOutOfRange_data();
+    void dealNumberOutOfRange();
     void annulerResetsNothing();
     void aideRunsTheHelp();
 };
@@ -523,14 +524,26 @@ void TestScoreDialog::refusedRolesStoreNothing()
     QCOMPARE(t.totals(), (QList<int>{-58, 116, -58, -58, 58}));
 }
 
-void TestScoreDialog::dealNumberMustBePositive()
+void TestScoreDialog::dealNumberOutOfRange_data()
 {
+    QTest::addColumn<QString>("number");
+    QTest::newRow("negative") << QStringLiteral("-3");
+    QTest::newRow("zero") << QStringLiteral("0");
+    // A game that long could no longer be loaded again.
+    QTest::newRow("past the most deals a game holds") << QStringLiteral("100001");
+    QTest::newRow("largest whole number") << QStringLiteral("2147483647");
+}
+
+void TestScoreDialog::dealNumberOutOfRange()
+{
+    QFETCH(QString, number);
     ScriptedDialogs seam;
     Table t(kFour, 4);
-    t.dialog.Edit2->setText(QStringLiteral("-3"));
+    t.dialog.Edit2->setText(number);
     seam.modalSteps = {enterDeal([](Tformcalc &d) { enter(d, pointsOnly("45")); }), pickerSteps::choose("Anne")};
     QCOMPARE(velmora::dialogs().runModal(t.dialog), int(QDialog::Rejected));
-    QCOMPARE(seam.entries("tell").size(), 1);
+    QCOMPARE(seam.entries("tell"),
+             QStringList{QStringLiteral("erreur | Le numéro de la donne doit être un nombre entier de 1 à 100000.")});
     QCOMPARE(t.game.LESPARTIES.size(), std::size_t{1});
     QCOMPARE(t.counter.text(), QStringLiteral("0"));
     QVERIFY(!t.game.VMCHANGE);

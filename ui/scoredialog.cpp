@@ -344,9 +344,10 @@ void Tformcalc::OKBtnClick()
     if (!checkContractAndOudlers() || !picker_ || !velmora::askRoles(game_, *picker_, this))
         return;
     const std::optional<std::int32_t> k = velmora::wholeNumber(Edit2->text());
-    if (!k || *k < 1) {
+    if (!k || *k < 1 || *k > velmora::kMaxDeals) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
-                                QStringLiteral("Le numéro de la donne doit être un nombre entier positif."));
+                                QStringLiteral("Le numéro de la donne doit être un nombre entier de 1 à %1.")
+                                    .arg(velmora::kMaxDeals));
         return;
     }
 
