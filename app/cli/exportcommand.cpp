@@ -18,14 +18,8 @@ QString fileName(const std::string &s) { return QFile::decodeName(QByteArray::fr
 
 int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
-        return 0;
-    }
-    if (args.empty() || args.size() > 2) {
-        err << "velmora-cli export: " << (args.empty() ? "missing FILE" : "too many arguments") << '\n' << kUsage;
-        return 2;
-    }
+    if (const std::optional<int> status = checkFileArguments("export", kUsage, args, 1, out, err))
+        return *status;
     if (!checkReadable("export", args[0], err))
         return 1;
     const std::string output = args.size() == 2 ? args[1] : std::string("exportvelmora.csv");

@@ -39,4 +39,19 @@ std::optional<LoadedGame> loadGameFile(const char *command, const std::string &f
     return std::get<LoadedGame>(std::move(result));
 }
 
+std::optional<int> checkFileArguments(const char *command, const char *usage, const std::vector<std::string> &args,
+                                      std::size_t optional, std::ostream &out, std::ostream &err)
+{
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << usage;
+        return 0;
+    }
+    if (args.empty() || args.size() > 1 + optional) {
+        err << "velmora-cli " << command << ": " << (args.empty() ? "missing FILE" : "too many arguments") << '\n'
+            << usage;
+        return 2;
+    }
+    return std::nullopt;
+}
+
 }  // namespace velmora::cli

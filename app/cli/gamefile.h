@@ -6,8 +6,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace velmora::cli {
+
+// Checks the arguments of a command that takes FILE and up to `optional`
+// more: "--help" prints the usage; a missing FILE or too many arguments is a
+// usage error. Returns the exit status to end with, or nothing to go on.
+std::optional<int> checkFileArguments(const char *command, const char *usage, const std::vector<std::string> &args,
+                                      std::size_t optional, std::ostream &out, std::ostream &err);
 
 // Loads the saved game named on the command line into `game`, as the program
 // does at start. A file that does not exist or cannot be read gets a one-line

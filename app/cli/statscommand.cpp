@@ -14,14 +14,8 @@ const char kUsage[] = "usage: velmora-cli stats FILE\n"
 
 int runStats(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
-        return 0;
-    }
-    if (args.size() != 1) {
-        err << "velmora-cli stats: " << (args.empty() ? "missing FILE" : "too many arguments") << '\n' << kUsage;
-        return 2;
-    }
+    if (const std::optional<int> status = checkFileArguments("stats", kUsage, args, 0, out, err))
+        return *status;
     Game game;
     const std::optional<LoadedGame> loaded = loadGameFile("stats", args[0], game, err);
     if (!loaded)

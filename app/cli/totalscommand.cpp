@@ -12,14 +12,8 @@ const char kUsage[] = "usage: velmora-cli totals FILE\n"
 
 int runTotals(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kUsage;
-        return 0;
-    }
-    if (args.size() != 1) {
-        err << "velmora-cli totals: " << (args.empty() ? "missing FILE" : "too many arguments") << '\n' << kUsage;
-        return 2;
-    }
+    if (const std::optional<int> status = checkFileArguments("totals", kUsage, args, 0, out, err))
+        return *status;
     Game game;
     if (!loadGameFile("totals", args[0], game, err))
         return 1;
