@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <memory>
+
 using velmora::Game;
 
 namespace {
@@ -95,6 +97,31 @@ const velmora::TCALCUL kDeal2 = DealBuilder().contrat(1).points(40).bouts(1).pet
 const velmora::TCALCUL kDeal3 = DealBuilder().contrat(4).points(50, false).bouts(1, false).petit(2).roles(3);
 
 }  // namespace
+
+// The main window over a game of four named seats, in a scratch working
+// directory (the window reads its settings there); the previous directory
+// comes back afterwards, even when a check fails.
+struct FourSeatWindow {
+    QTemporaryDir dir;
+    const QString previousDir = QDir::currentPath();
+    const bool entered = dir.isValid() && QDir::setCurrent(dir.path());
+    Game game;
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(game);
+
+    FourSeatWindow()
+    {
+        game.NOMBRE = 4;
+        const char *names[] = {"Nord", "Est", "Sud", "Ouest"};
+        for (int n = 1; n <= 4; ++n)
+            game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names[n - 1];
+    }
+    ~FourSeatWindow()
+    {
+        form.reset();
+        QDir::setCurrent(previousDir);
+    }
+    bool ready() const { return entered; }
+};
 
 class TestGridGestures : public QObject {
     Q_OBJECT
@@ -386,18 +413,10 @@ void TestGridGestures::cancellation()
 
 void TestGridGestures::wiredToTheMainWindow()
 {
-    // The main window reads its settings from the working directory.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-
-    Game game;
-    TForm1 form(game);
-    game.NOMBRE = 4;
-    const char *names[] = {"Nord", "Est", "Sud", "Ouest"};
-    for (int n = 1; n <= 4; ++n)
-        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names[n - 1];
+    FourSeatWindow window;
+    QVERIFY(window.ready());
+    Game &game = window.game;
+    TForm1 &form = *window.form;
     int k = 0;
     for (const velmora::TCALCUL &d : {kDeal1, kDeal2, kDeal3}) {
         velmora::TCALCUL deal = d;
@@ -442,23 +461,14 @@ void TestGridGestures::wiredToTheMainWindow()
     QCOMPARE(form.Edit13->text(), QStringLiteral("3"));
 
     form.hooks = {};
-    QVERIFY(QDir::setCurrent(oldDir));
 }
 
 void TestGridGestures::titlesStayInPlaceWhileScrolled()
 {
-    // The main window reads its settings from the working directory.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-
-    Game game;
-    TForm1 form(game);
-    game.NOMBRE = 4;
-    const char *names[] = {"Nord", "Est", "Sud", "Ouest"};
-    for (int n = 1; n <= 4; ++n)
-        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names[n - 1];
+    FourSeatWindow window;
+    QVERIFY(window.ready());
+    Game &game = window.game;
+    TForm1 &form = *window.form;
     for (int k = 1; k <= 40; ++k) {
         velmora::TCALCUL deal = DealBuilder().contrat(1).points(30 + k % 20).bouts(1).roles(1 + k % 4);
         deal.QUAND = quandOf(kWhen);
@@ -507,7 +517,6 @@ void TestGridGestures::titlesStayInPlaceWhileScrolled()
     QVERIFY(grid->grab(titles).toImage() != atTheTop);
 
     form.hooks = {};
-    QVERIFY(QDir::setCurrent(oldDir));
 }
 
 void TestGridGestures::cancelledDealLeavesTheGame()
