@@ -18,6 +18,10 @@ namespace {
 
 void setCell(QTableWidget *grid, int column, int row, const QString &text)
 {
+    if (auto *titled = qobject_cast<TStringGrid *>(grid)) {
+        titled->setCells(column, row, text);
+        return;
+    }
     if (column < 0 || row < 0 || column >= grid->columnCount() || row >= grid->rowCount())
         return;
     if (QTableWidgetItem *item = grid->item(row, column))
@@ -48,10 +52,12 @@ QStringList toQt(const std::vector<std::string> &lines)
 void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows)
 {
     const int seats = game.seatsInUse();
-    const int last = std::min(static_cast<int>(rows.size()) - 1, grid->rowCount() - 1);
-    for (int k = 1; k <= last; ++k) {
-        const auto &totals = rows[static_cast<std::size_t>(k)];
+    for (int k = 1; k < grid->rowCount(); ++k) {
+        const auto index = static_cast<std::size_t>(k);
+        const std::optional<SeatTotals> totals = index < rows.size() ? rows[index] : std::nullopt;
         if (!totals) {
+            // A cancelled deal's row is blank, also when written over an
+            // earlier display of the same game.
             for (int column = 0; column < grid->columnCount(); ++column)
                 setCell(grid, column, k, QString());
             continue;

@@ -21,7 +21,8 @@ QStringList toQt(const std::vector<std::string> &lines);
 
 // Writes the deal rows of the deals grid as loading a game does: deal
 // number and plain totals of every seat in use for each deal that counts, a
-// blank row for a cancelled one. `rows` is what Game::replayDeals() returns.
+// blank row for a cancelled one (or one the replay does not reach). `rows`
+// is what Game::replayDeals() returns.
 void writeReplayedRows(QTableWidget *grid, const Game &game,
                        const std::vector<std::optional<SeatTotals>> &rows);
 

@@ -3,6 +3,7 @@
 #include "core/explanation.h"
 #include "core/statistics.h"
 #include "browser.h"
+#include "gridgestures.h"
 #include "scoredialog.h"
 #include "storage/csvexport.h"
 #include "storage/savedgame.h"
@@ -399,21 +400,8 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const std::vector<std::optio
         }
     }
 
+    velmora::writeReplayedRows(StringGrid1, game_, rows);
     const int seats = game_.seatsInUse();
-    for (std::int32_t i = 1; i <= count; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        const std::optional<velmora::SeatTotals> totals = index < rows.size() ? rows[index] : std::nullopt;
-        if (!totals) {
-            // A cancelled deal's row is blank, also when shown over an
-            // earlier display of the same game.
-            for (int col = 0; col < StringGrid1->columnCount(); ++col)
-                StringGrid1->setCells(col, i, QString());
-            continue;
-        }
-        for (int seat = 1; seat <= seats; ++seat)
-            StringGrid1->setCells(seat, i, QString::number((*totals)[static_cast<std::size_t>(seat)]));
-        StringGrid1->setCells(0, i, QString::number(i));
-    }
     // The score fields end on the totals of the replay, also when no deal
     // counts any more (the last one left was just cancelled).
     for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
