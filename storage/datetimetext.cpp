@@ -160,18 +160,9 @@ DateTimeText::DateTimeText(const QLocale &locale)
 
 QString DateTimeText::format(double quand) const
 {
-    // No four-digit year can show a value outside these days; such a value,
-    // only ever found in a damaged file, is written as the first day.
-    if (!std::isfinite(quand) || quand < kFirstDay || quand >= kEndDay)
-        quand = 0.0;
-    const double whole = std::trunc(quand);
-    qint64 days = static_cast<qint64>(whole);
-    qint64 ms = std::llround(std::fabs(quand - whole) * double(kMsPerDay));
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        days += 1;
-    }
-    const QDate date = QDate::fromJulianDay(kEpochJulianDay + days);
+    const QDateTime when = dateTimeOfDayCount(quand);
+    const QDate date = when.date();
+    const qint64 ms = when.time().msecsSinceStartOfDay();
     const QLocale c = QLocale::c();
 
     QString text;
@@ -300,8 +291,29 @@ std::optional<double> DateTimeText::parse(QStringView text) const
         if (!parseTime(text, pos, seconds) || pos != text.size())
             return std::nullopt;
     }
+    return dayCountOf(date, qint64{seconds} * 1000);
+}
+
+QDateTime dateTimeOfDayCount(double quand)
+{
+    // No four-digit year can show a value outside these days.
+    if (!std::isfinite(quand) || quand < kFirstDay || quand >= kEndDay)
+        quand = 0.0;
+    const double whole = std::trunc(quand);
+    qint64 days = static_cast<qint64>(whole);
+    qint64 ms = std::llround(std::fabs(quand - whole) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        days += 1;
+    }
+    return QDateTime(QDate::fromJulianDay(kEpochJulianDay + days),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
+}
+
+double dayCountOf(const QDate &date, qint64 msecsOfDay)
+{
     const double days = static_cast<double>(date.toJulianDay() - kEpochJulianDay);
-    const double fraction = seconds / 86400.0;
+    const double fraction = static_cast<double>(msecsOfDay) / double(kMsPerDay);
     return days < 0 ? days - fraction : days + fraction;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -9,6 +10,19 @@
 #include <vector>
 
 namespace velmora {
+
+// A deal's date-time as stored: days since 30 December 1899, the fraction
+// being the time of day (for a day before that date the fraction still runs
+// forward from midnight). The date and wall-clock time are given in UTC so
+// that no daylight-saving change shifts them; a value no four-digit year can
+// hold, only ever found in a damaged file, gives the first day.
+QDateTime dateTimeOfDayCount(double quand);
+// The day count of a date and a time of day in milliseconds.
+double dayCountOf(const QDate &date, qint64 msecsOfDay);
+inline double dayCountOf(const QDateTime &when)
+{
+    return dayCountOf(when.date(), when.time().msecsSinceStartOfDay());
+}
 
 // A deal's date-time as text, in the user's regional forms: the short date,
 // then, unless the time is exactly midnight, a blank and the 24-hour time

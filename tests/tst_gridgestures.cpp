@@ -2,6 +2,7 @@
 #include "core/statistics.h"
 #include "core/scoring.h"
 #include "dealbuilder.h"
+#include "storage/datetimetext.h"
 #include "ui/dealdate.h"
 #include "ui/dialogseam.h"
 #include "ui/gridgestures.h"
@@ -553,7 +554,7 @@ void TestGridGestures::dealDates()
     QFETCH(QString, noteForm);
 
     const QLocale french(QLocale::French, QLocale::France);
-    const QDateTime back = velmora::dealDateTime(quandOf(when));
+    const QDateTime back = velmora::dateTimeOfDayCount(quandOf(when));
     QCOMPARE(velmora::shortDateLongTime(back, french), noteForm);
 }
 

@@ -1,6 +1,7 @@
 #include "gridgestures.h"
 
 #include "dealdate.h"
+#include "storage/datetimetext.h"
 #include "dialogseam.h"
 #include "postit.h"
 #include "stringgrid.h"
@@ -118,7 +119,7 @@ QStringList GridGestures::noteLines(int column, int row) const
         const QTableWidgetItem *numberCell = grid_->item(row, 0);
         const QString number = numberCell ? numberCell->text() : QString();
         const double quand = game_.LESPARTIES[static_cast<std::size_t>(row)].QUAND;
-        const QString when = velmora::shortDateLongTime(velmora::dealDateTime(quand), QLocale());
+        const QString when = velmora::shortDateLongTime(velmora::dateTimeOfDayCount(quand), QLocale());
         return velmora::toQt(velmora::dealDetails(game_, row, number.toStdString(), when.toStdString()));
     }
     return {QString::fromStdString(velmora::noteFixedLine())};

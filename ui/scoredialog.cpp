@@ -4,6 +4,7 @@
 #include "core/scoring.h"
 #include "dialogseam.h"
 #include "namepicker.h"
+#include "storage/datetimetext.h"
 #include "uitext.h"
 
 #include <QButtonGroup>
@@ -71,13 +72,6 @@ void makeExclusive(QObject *owner, std::initializer_list<QToolButton *> buttons)
     group->setExclusive(true);
     for (QToolButton *b : buttons)
         group->addButton(b);
-}
-
-// Days since 30 December 1899, the time of day as the fraction.
-double dayCount(const QDateTime &when)
-{
-    const qint64 days = QDate(1899, 12, 30).daysTo(when.date());
-    return static_cast<double>(days) + when.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 }  // namespace
@@ -358,7 +352,7 @@ void Tformcalc::OKBtnClick()
     deal.APPELE = game_.TAPPELE;
     deal.MORT1 = game_.TMORT1;
     deal.MORT2 = game_.TMORT2;
-    deal.QUAND = dayCount(QDateTime::currentDateTime());
+    deal.QUAND = velmora::dayCountOf(QDateTime::currentDateTime());
     const velmora::DealScore score = velmora::CALCULSCORE(deal, game_.NOMBRE);
     deal.ATTAQUE = score.attack;
     deal.DEFENSE = score.defense;
