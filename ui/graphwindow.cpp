@@ -1,6 +1,7 @@
 #include "graphwindow.h"
 
 #include "postit.h"
+#include "uitext.h"
 
 #include "core/game.h"
 #include "core/messages.h"
@@ -258,10 +259,7 @@ QStringList TFormGraph::noteLines(int N) const
         return {QString::fromStdString(velmora::tr(velmora::Msg::rspartienulle))};
     const double quand = game_.LESPARTIES[static_cast<std::size_t>(N)].QUAND;
     const QString when = velmora::DateTimeText(QLocale()).format(quand);
-    QStringList out;
-    for (const std::string &line : velmora::dealDetails(game_, N, std::to_string(N), when.toStdString()))
-        out << QString::fromStdString(line);
-    return out;
+    return velmora::toQt(velmora::dealDetails(game_, N, std::to_string(N), when.toStdString()));
 }
 
 void TFormGraph::PaintBox1MouseDown(QPoint pos)

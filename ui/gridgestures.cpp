@@ -1,13 +1,14 @@
 #include "gridgestures.h"
 
 #include "dealdate.h"
-#include "storage/datetimetext.h"
 #include "dialogseam.h"
 #include "postit.h"
 #include "stringgrid.h"
+#include "uitext.h"
 
 #include "core/notes.h"
 #include "core/statistics.h"
+#include "storage/datetimetext.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -41,14 +42,6 @@ TStringGrid::Cell cellUnder(const QTableWidget *grid, QPoint pos)
 }
 
 }  // namespace
-
-QStringList toQt(const std::vector<std::string> &lines)
-{
-    QStringList out;
-    for (const std::string &l : lines)
-        out << QString::fromStdString(l);
-    return out;
-}
 
 void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows)
 {

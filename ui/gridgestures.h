@@ -16,9 +16,6 @@ class TPostIt;
 
 namespace velmora {
 
-// Note lines for the note window.
-QStringList toQt(const std::vector<std::string> &lines);
-
 // Writes the deal rows of the deals grid as loading a game does: deal
 // number and plain totals of every seat in use for each deal that counts, a
 // blank row for a cancelled one (or one the replay does not reach). `rows`

@@ -8,15 +8,27 @@
 #include <QPushButton>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
 // The current text of a catalogue message, for a widget.
 inline QString msg(Msg m) { return QString::fromStdString(tr(m)); }
+
+// Lines of text from the core, for a widget.
+inline QStringList toQt(const std::vector<std::string> &lines)
+{
+    QStringList out;
+    for (const std::string &l : lines)
+        out << QString::fromStdString(l);
+    return out;
+}
 
 // Velmora's sans-serif font at the given pixel height: an Arial-like face
 // where one is installed, so captions fit the buttons laid out for it.
