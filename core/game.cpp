@@ -82,8 +82,16 @@ void Game::storeDeal(int k, const TCALCUL &deal)
 {
     if (k < 1)
         return;
-    LESPARTIES.resize(static_cast<std::size_t>(k) + 1);
+    // The table only grows: storing a deal never takes the later ones away.
+    LESPARTIES.resize(std::max(LESPARTIES.size(), static_cast<std::size_t>(k) + 1));
     LESPARTIES[static_cast<std::size_t>(k)] = deal;
+}
+
+void Game::restoreDeal(int k, std::size_t tableSize, const TCALCUL &record)
+{
+    LESPARTIES.resize(std::max<std::size_t>(tableSize, 1));
+    if (k >= 1 && static_cast<std::size_t>(k) < LESPARTIES.size())
+        LESPARTIES[static_cast<std::size_t>(k)] = record;
 }
 
 DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int seats)

@@ -108,9 +108,13 @@ public:
     // Number of seats the scoring loops over: NOMBRE + MORTS, never above 7.
     int seatsInUse() const;
 
-    // Stores deal k (1 or more) at index k, resizing the table to k + 1
-    // elements and keeping the earlier ones.
+    // Stores deal k (1 or more) at index k, growing the table to k + 1
+    // elements when it is shorter; every other deal is kept.
     void storeDeal(int k, const TCALCUL &deal);
+    // Puts deal slot k back as it stood: the table `tableSize` elements long
+    // (at least index 0) and, when k is inside it, `record` at index k. Every
+    // other record inside the table is kept.
+    void restoreDeal(int k, std::size_t tableSize, const TCALCUL &record);
 
     // Applies the newly stored deal k with deal score L.
     void AJOUTEPARTIE(int k, std::int32_t L);

@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "scripteddialogs.h"
+#include "tablefixture.h"
 #include "storage/settings.h"
 #include "ui/mainwindow.h"
 #include "ui/namepicker.h"
@@ -73,49 +74,6 @@ struct Program {
         return out;
     }
 };
-
-void typeInto(QLineEdit *e, const QString &text) { QTest::keyClicks(e, text); }
-
-void erase(QLineEdit *e)
-{
-    e->setCursorPosition(e->text().size());
-    while (!e->text().isEmpty())
-        QTest::keyClick(e, Qt::Key_Backspace);
-}
-
-void editingDone(QLineEdit *e) { QTest::keyClick(e, Qt::Key_Return); }
-
-void nameSeats(TForm1 &f, const QStringList &names)
-{
-    for (int n = 1; n <= names.size(); ++n) {
-        typeInto(f.nameField(n), names[n - 1]);
-        editingDone(f.nameField(n));
-    }
-}
-
-// The entries of a deal: the card points, the contract and the oudlers, all
-// counted for the taker.
-std::function<void(Tformcalc &)> deal(const QString &points, int contract = 2, int bouts = 2)
-{
-    return [=](Tformcalc &d) {
-        d.Edit1->setText(points);
-        QTest::mouseClick(QList<QToolButton *>{d.SpeedButton7, d.SpeedButton8, d.SpeedButton9, d.SpeedButton10}[bouts],
-                          Qt::LeftButton);
-        QTest::mouseClick(contract == 1   ? d.SpeedButton3
-                          : contract == 2 ? d.SpeedButton4
-                          : contract == 4 ? d.SpeedButton5
-                                          : d.SpeedButton6,
-                          Qt::LeftButton);
-    };
-}
-
-// One token per picker showing: a name, or "=" for Ok on the line selected.
-void queueDeal(ScriptedDialogs &seam, std::function<void(Tformcalc &)> fill, const QStringList &answers)
-{
-    seam.modalSteps.push_back(enterDeal(std::move(fill)));
-    for (const QString &a : answers)
-        seam.modalSteps.push_back(a == QStringLiteral("=") ? pickerSteps::confirm() : pickerSteps::choose(a));
-}
 
 void addDeal(Program &p, ScriptedDialogs &seam, std::function<void(Tformcalc &)> fill, const QStringList &answers)
 {
@@ -318,7 +276,8 @@ void TestMainWindow::menu()
             entries << a->text();
         menus << top->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
-    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, Quitter", "Stats: Voir les stats, Voir le graphique",
+    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Annuler, Rétablir, , Quitter",
+                                 "Stats: Voir les stats, Voir le graphique",
                                  "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..."}));
 }
 
@@ -1112,7 +1071,9 @@ void TestMainWindow::charger()
     QVERIFY(seam.unexpected.isEmpty());
     QVERIFY(seam.entries("ask").isEmpty());
     QCOMPARE(p.f().Edit1->text(), QStringLiteral("Anne"));
-    QCOMPARE(p.gridRow(2), (QStringList{"2", "-30", "202", "-142", "-30"}));
+    // A game opened during the run shows its totals as new deals do.
+    QCOMPARE(p.gridRow(2), (QStringList{"2", "-30", "+202", "-142", "-30"}));
+    QCOMPARE(p.scores(4), (QStringList{"-30", "+202", "-142", "-30"}));
     QCOMPARE(p.f().NEWSAVE, path("jeudi.vms"));
     QVERIFY(!p.game.VMCHANGE);
 
@@ -1187,7 +1148,7 @@ void TestMainWindow::chargerOffersToSaveAChangedGame()
     QVERIFY(seam.unexpected.isEmpty());
     QVERIFY(seam.entries("save").isEmpty());
     QCOMPARE(p.f().Edit1->text(), QStringLiteral("Lea"));
-    QCOMPARE(p.gridRow(2), (QStringList{"2", "232", "-116", "-116"}));
+    QCOMPARE(p.gridRow(2), (QStringList{"2", "+232", "-116", "-116"}));
 }
 
 void TestMainWindow::sauver()

@@ -139,7 +139,7 @@ void TestProgram::cancellingADealFromTheGrid()
     // Claire's lost prise no longer counts: Bruno's garde and Anne's remain.
     QCOMPARE(grid->Cells(0, 2), QString());
     QCOMPARE(grid->Cells(1, 2), QString());
-    QCOMPARE(w.Form1.scoreField(1)->text(), QString::number(-58 + 174));
+    QCOMPARE(w.Form1.scoreField(1)->text(), QStringLiteral("+116"));
     QCOMPARE(w.Form1.scoreField(3)->text(), QString::number(-58 - 58));
     QCOMPARE(game.JOUEUR[3].NBPRISE, 0);
 

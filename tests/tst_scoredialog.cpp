@@ -116,9 +116,10 @@ private slots:
     void okResetsForTheNextDeal();
     void okUsesTheEntriesAsTheyStand();
     void okAfterAnnulerUsesTheCurrentTable();
-    void okRefusesPointsThatAreNoNumber_data();
-    void okRefusesPointsThatAreNoNumber();
-    void okAcceptsALeadingPlus();
+    void pointsRefused_data();
+    void pointsRefused();
+    void pointsAccepted_data();
+    void pointsAccepted();
     void refusedRolesStoreNothing();
     void dealNumberOutOfRange_data();
     void dealNumberOutOfRange();
@@ -251,9 +252,7 @@ void TestScoreDialog::calculer_data()
     defence.defencePoints = true;
     QTest::newRow("points typed for the defence count 91 minus them")
         << 4 << defence << "+150" << kBlue << "-50" << kRed << 50;
-    QTest::newRow("letters count as no points") << 4 << pointsOnly("abc") << "-396" << kRed << "+132" << kBlue << -132;
-    QTest::newRow("an empty points field counts as no points")
-        << 4 << pointsOnly("") << "-396" << kRed << "+132" << kBlue << -132;
+    QTest::newRow("no points at all") << 4 << pointsOnly("0") << "-396" << kRed << "+132" << kBlue << -132;
     Entries five = pointsOnly("50");
     five.defencePoints = true;
     five.bouts = 1;
@@ -330,11 +329,12 @@ void TestScoreDialog::changingAnEntryKeepsResultsAndOk()
     enter(t.dialog, pointsOnly("45"));
     QTest::mouseClick(t.dialog.BitBtn4, Qt::LeftButton);
     click(t.dialog.SpeedButton3);
-    QTest::keyClicks(t.dialog.Edit1, QStringLiteral("1"));
+    t.dialog.Edit1->selectAll();
+    QTest::keyClicks(t.dialog.Edit1, QStringLiteral("56"));
     QCOMPARE(t.dialog.Edit3->text(), QStringLiteral("+174"));
     QVERIFY(t.dialog.OKBtn->isEnabled());
     QTest::mouseClick(t.dialog.BitBtn4, Qt::LeftButton);
-    QCOMPARE(t.dialog.Edit3->text(), QStringLiteral("+1305"));  // prise, 451 points: (410 + 25) x 3 at four
+    QCOMPARE(t.dialog.Edit3->text(), QStringLiteral("+120"));  // prise, 56 points: (15 + 25) x 3 at four
 }
 
 void TestScoreDialog::okStoresAndApplies()
@@ -456,42 +456,72 @@ void TestScoreDialog::okAfterAnnulerUsesTheCurrentTable()
     QCOMPARE(t.game.LESPARTIES[1].ATTAQUE, 116);
 }
 
-void TestScoreDialog::okRefusesPointsThatAreNoNumber_data()
+void TestScoreDialog::pointsRefused_data()
 {
     QTest::addColumn<QString>("points");
-    QTest::newRow("letters") << "12a";
-    QTest::newRow("nothing") << "";
-    QTest::newRow("a blank before") << " 45";
-    QTest::newRow("a decimal") << "4.5";
-    QTest::newRow("beyond 32 bits") << "99999999999";
-    QTest::newRow("a sign alone") << "-";
+    QTest::addColumn<bool>("byOk");
+    const QStringList refused{"12a", "", " 45", "4.5", "99999999999", "-", "4x", "-1", "92"};
+    for (const QString &points : refused) {
+        QTest::addRow("CALCULER, \"%s\"", qPrintable(points)) << points << false;
+        QTest::addRow("Ok, \"%s\"", qPrintable(points)) << points << true;
+    }
 }
 
-void TestScoreDialog::okRefusesPointsThatAreNoNumber()
+// "CALCULER" and "Ok" refuse alike what is no card count of a deal: nothing
+// is shown, nothing is stored.
+void TestScoreDialog::pointsRefused()
 {
     QFETCH(QString, points);
+    QFETCH(bool, byOk);
     ScriptedDialogs seam;
     Table t(kFour, 4);
-    seam.modalSteps = {enterDeal([&](Tformcalc &d) { enter(d, pointsOnly(points)); })};
+    bool resultsShown = true;
+    seam.modalSteps = {[&](QDialog &dlg) {
+        auto &d = static_cast<Tformcalc &>(dlg);
+        if (byOk) {
+            // A deal worked out, then its points changed before "Ok".
+            enter(d, pointsOnly("45"));
+            QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
+            d.Edit1->setText(points);
+            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        } else {
+            enter(d, pointsOnly(points));
+            QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
+            resultsShown = d.Edit3->text() != QStringLiteral("à calculer") || !d.Memo1->toPlainText().isEmpty() ||
+                           d.OKBtn->isEnabled();
+        }
+    }};
     QCOMPARE(velmora::dialogs().runModal(t.dialog), int(QDialog::Rejected));
     QVERIFY(seam.unexpected.isEmpty());
-    QCOMPARE(seam.entries("tell"), QStringList{"erreur | Les points doivent être un nombre entier."});
+    QCOMPARE(seam.entries("tell"), QStringList{"erreur | Les points doivent être un nombre entier de 0 à 91."});
     QVERIFY(seam.entries("picker").isEmpty());
+    if (!byOk)
+        QVERIFY(!resultsShown);
     QCOMPARE(t.counter.text(), QStringLiteral("0"));
     QCOMPARE(t.game.LESPARTIES.size(), std::size_t{1});
     QCOMPARE(t.totals(), (QList<int>{0, 0, 0, 0}));
     QVERIFY(!t.game.VMCHANGE);
-    QCOMPARE(t.dialog.Edit1->text(), points);
-    QVERIFY(t.dialog.OKBtn->isEnabled());
 }
 
-void TestScoreDialog::okAcceptsALeadingPlus()
+void TestScoreDialog::pointsAccepted_data()
 {
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("none") << "0" << 0;
+    QTest::newRow("all of them") << "91" << 91;
+    QTest::newRow("a leading plus") << "+45" << 45;
+}
+
+void TestScoreDialog::pointsAccepted()
+{
+    QFETCH(QString, points);
+    QFETCH(int, stored);
     ScriptedDialogs seam;
     Table t(kFour, 4);
-    seam.modalSteps = {enterDeal([](Tformcalc &d) { enter(d, pointsOnly("+45")); }), pickerSteps::choose("Anne")};
+    seam.modalSteps = {enterDeal([&](Tformcalc &d) { enter(d, pointsOnly(points)); }), pickerSteps::choose("Anne")};
     QCOMPARE(velmora::dialogs().runModal(t.dialog), int(QDialog::Accepted));
-    QCOMPARE(t.game.LESPARTIES[1].POINTS, 45);
+    QVERIFY(seam.entries("tell").isEmpty());
+    QCOMPARE(t.game.LESPARTIES[1].POINTS, stored);
 }
 
 void TestScoreDialog::refusedRolesStoreNothing()
@@ -540,10 +570,13 @@ void TestScoreDialog::dealNumberOutOfRange()
     ScriptedDialogs seam;
     Table t(kFour, 4);
     t.dialog.Edit2->setText(number);
-    seam.modalSteps = {enterDeal([](Tformcalc &d) { enter(d, pointsOnly("45")); }), pickerSteps::choose("Anne")};
+    seam.modalSteps = {enterDeal([](Tformcalc &d) { enter(d, pointsOnly("45")); })};
     QCOMPARE(velmora::dialogs().runModal(t.dialog), int(QDialog::Rejected));
+    // Refused before any role is asked.
+    QVERIFY(seam.unexpected.isEmpty());
+    QVERIFY(seam.entries("picker").isEmpty());
     QCOMPARE(seam.entries("tell"),
-             QStringList{QStringLiteral("erreur | Le numéro de la donne doit être un nombre entier de 1 à 100000.")});
+             QStringList{QStringLiteral("erreur | Le compteur de donnes doit être un nombre entier de 0 à 99999.")});
     QCOMPARE(t.game.LESPARTIES.size(), std::size_t{1});
     QCOMPARE(t.counter.text(), QStringLiteral("0"));
     QVERIFY(!t.game.VMCHANGE);

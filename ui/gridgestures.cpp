@@ -6,6 +6,7 @@
 #include "stringgrid.h"
 #include "uitext.h"
 
+#include "core/explanation.h"
 #include "core/notes.h"
 #include "core/statistics.h"
 #include "storage/datetimetext.h"
@@ -43,7 +44,8 @@ TStringGrid::Cell cellUnder(const QTableWidget *grid, QPoint pos)
 
 }  // namespace
 
-void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows)
+void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows,
+                       bool signedTotals)
 {
     const int seats = game.seatsInUse();
     for (int k = 1; k < grid->rowCount(); ++k) {
@@ -57,8 +59,11 @@ void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<s
             continue;
         }
         setCell(grid, 0, k, QString::number(k));
-        for (int n = 1; n <= seats; ++n)
-            setCell(grid, n, k, QString::number((*totals)[static_cast<std::size_t>(n)]));
+        for (int n = 1; n <= seats; ++n) {
+            const std::int32_t total = (*totals)[static_cast<std::size_t>(n)];
+            setCell(grid, n, k,
+                    signedTotals ? QString::fromStdString(signedText(total)) : QString::number(total));
+        }
     }
 }
 
@@ -147,6 +152,10 @@ void GridGestures::StringGrid1DblClick(QPoint pos)
     const int row = velmora::cellUnder(grid_, pos).row;
     if (!velmora::dialogs().ask(grid_->window(), QStringLiteral("suppression"), QStringLiteral("En etes-vous sur ?")))
         return;
+    if (cancel_) {
+        cancel_(row);
+        return;
+    }
     const auto rows = velmora::cancelDeal(game_, row);
     if (!rows)
         return;

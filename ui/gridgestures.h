@@ -19,9 +19,10 @@ namespace velmora {
 // Writes the deal rows of the deals grid as loading a game does: deal
 // number and plain totals of every seat in use for each deal that counts, a
 // blank row for a cancelled one (or one the replay does not reach). `rows`
-// is what Game::replayDeals() returns.
+// is what Game::replayDeals() returns. With `signedTotals`, totals above
+// zero carry a "+", as the rows of new deals do.
 void writeReplayedRows(QTableWidget *grid, const Game &game,
-                       const std::vector<std::optional<SeatTotals>> &rows);
+                       const std::vector<std::optional<SeatTotals>> &rows, bool signedTotals = false);
 
 // Cancels deal k and takes it out of the game at once: the deal is marked
 // cancelled, the game as changed, and every other deal is scored again as
@@ -58,6 +59,10 @@ public:
     void StringGrid1MouseUp();
     void StringGrid1DblClick(QPoint pos);
 
+    // The main window's cancellation of deal k, which keeps it for undoing;
+    // unset, the deal is cancelled here and the game shown again.
+    void setCancelCommand(std::function<void(int)> cancel) { cancel_ = std::move(cancel); }
+
     // Watches the grid's viewport and calls the handlers.
     void watchGridViewport();
 
@@ -77,4 +82,5 @@ private:
     std::function<QString()> dealsCounter_;
     TPostIt *note_;
     std::function<void(const Rows &)> redisplay_;
+    std::function<void(int)> cancel_;
 };

@@ -3,6 +3,7 @@
 #include "core/explanation.h"
 #include "core/statistics.h"
 #include "browser.h"
+#include "gamehistory.h"
 #include "gridgestures.h"
 #include "scoredialog.h"
 #include "storage/csvexport.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <iterator>
@@ -129,6 +132,9 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     : QMainWindow(parent), game_(game)
 {
     setObjectName(QStringLiteral("Form1"));
+    history_ = new GameHistory(game_, this);
+    connect(history_, &GameHistory::dealAppended, this, &TForm1::showDealAppended);
+    connect(history_, &GameHistory::replayed, this, &TForm1::showReplayedDeals);
     buildControls();
     buildMenu();
     BROWSER = velmora::readBrowserSetting();
@@ -295,6 +301,16 @@ void TForm1::buildMenu()
     MenuItem2 = entry(MenuItem1, QStringLiteral("Nouvelle"), &TForm1::MenuItem2Click);
     MenuItem3 = entry(MenuItem1, QStringLiteral("Charger"), &TForm1::MenuItem3Click);
     MenuItem4 = entry(MenuItem1, QStringLiteral("Sauver"), &TForm1::MenuItem4Click);
+    MenuItem1->addSeparator();
+    MenuItemModifier = entry(MenuItem1, QStringLiteral("Modifier la donne..."), &TForm1::MenuItemModifierClick);
+    MenuItemModifier->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    MenuItemAnnuler = history_->stack().createUndoAction(this, QStringLiteral("Annuler"));
+    MenuItemAnnuler->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MenuItemRetablir = history_->stack().createRedoAction(this, QStringLiteral("Rétablir"));
+    MenuItemRetablir->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    MenuItem1->addAction(MenuItemAnnuler);
+    MenuItem1->addAction(MenuItemRetablir);
+    MenuItem1->addSeparator();
     MenuItem5 = entry(MenuItem1, QStringLiteral("Quitter"), &TForm1::BitBtn1Click);
     MenuItem7 = MainMenu1->addMenu(QStringLiteral("Stats"));
     MenuItem8 = entry(MenuItem7, QStringLiteral("Voir les stats"), &TForm1::BitBtn2Click);
@@ -339,6 +355,25 @@ void TForm1::setCaptions()
         ComboBox2->addItem(msg(m));
 }
 
+void TForm1::setScoreDialog(Tformcalc *dialog)
+{
+    formcalc_ = dialog;
+    if (!dialog)
+        return;
+    dialog->storeDeal = [this](const Tformcalc::StoredDeal &stored) {
+        const DealSlot before = history_->slot(stored.k, Edit13->text());
+        DealSlot after = before;
+        after.tableSize = std::max(before.tableSize, static_cast<std::size_t>(stored.k) + 1);
+        after.record = stored.record;
+        after.counter = stored.counter;
+        using Kind = Tformcalc::StoredDeal::Kind;
+        const GameHistory::Kind kind = stored.kind == Kind::Edit      ? GameHistory::Kind::Edit
+                                       : stored.kind == Kind::Replace ? GameHistory::Kind::Replace
+                                                                      : GameHistory::Kind::Add;
+        history_->record(kind, stored.k, before, after, stored.L);
+    };
+}
+
 QLineEdit *TForm1::nameField(int seat) const
 {
     return seat >= 1 && seat <= velmora::kMaxSeats ? names_[static_cast<std::size_t>(seat)] : nullptr;
@@ -373,7 +408,7 @@ void TForm1::RAZ()
     quiet_ = wasQuiet;
 }
 
-void TForm1::showLoadedGame(std::int32_t dealCount, const std::vector<std::optional<velmora::SeatTotals>> &rows)
+void TForm1::showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm form)
 {
     const bool wasQuiet = quiet_;
     quiet_ = true;
@@ -400,17 +435,70 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const std::vector<std::optio
         }
     }
 
-    velmora::writeReplayedRows(StringGrid1, game_, rows);
-    const int seats = game_.seatsInUse();
-    // The score fields end on the totals of the replay, also when no deal
-    // counts any more (the last one left was just cancelled).
-    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        if (seat <= seats || !scoreField(seat)->isHidden())
-            scoreField(seat)->setText(QString::number(game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL));
+    velmora::writeReplayedRows(StringGrid1, game_, rows, form == TotalsForm::Signed);
+    if (form == TotalsForm::Signed) {
+        showTotals(form);
+    } else {
+        const int seats = game_.seatsInUse();
+        // The score fields end on the totals of the replay, also when no
+        // deal counts any more (the last one left was just cancelled).
+        for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+            if (seat <= seats || !scoreField(seat)->isHidden())
+                scoreField(seat)->setText(QString::number(game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL));
+        }
     }
-    // A restored game fills the grid as typed names do.
+    // A restored game fills the grid as typed names do, and opens on its
+    // last deals.
     recomputeColumnWidth();
+    StringGrid1->showRow(StringGrid1->rowCount() - 1);
     quiet_ = wasQuiet;
+}
+
+void TForm1::showTotals(TotalsForm form)
+{
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        const std::int32_t total = game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL;
+        QLineEdit *score = scoreField(seat);
+        if (form == TotalsForm::Plain) {
+            score->setText(QString::number(total));
+            continue;
+        }
+        score->setText(QString::fromStdString(velmora::signedText(total)));
+        setTextColour(score, total < 0 ? velmora::kScoreRed : velmora::kScoreBlue);
+    }
+}
+
+void TForm1::showDealAppended(int k, const QString &counter)
+{
+    Edit13->setText(counter);
+    showTotals(TotalsForm::Signed);
+    game_.PARTIES = k;
+    if (k >= 1 && StringGrid1->rowCount() < k + 1)
+        StringGrid1->setRowCount(k + 1);
+    StringGrid1->setCells(0, k, Edit13->text());
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        if (seat <= 3 || !nameField(seat)->text().isEmpty())
+            StringGrid1->setCells(seat, k, scoreField(seat)->text());
+    }
+    if (StringGrid1->Cells(1, 0).isEmpty()) {
+        for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+            if (seat <= 3 || !nameField(seat)->text().isEmpty())
+                StringGrid1->setCells(seat, 0, nameField(seat)->text());
+        }
+    }
+    // The new row may bring the scroll bar: the columns make room for it.
+    recomputeColumnWidth();
+    StringGrid1->showRow(k);
+}
+
+void TForm1::showReplayedDeals(int k, const QString &counter, const Rows &rows)
+{
+    Edit13->setText(counter);
+    StringGrid1->setRowCount(std::max<int>(static_cast<int>(rows.size()), 2));
+    velmora::writeReplayedRows(StringGrid1, game_, rows, true);
+    showTotals(TotalsForm::Signed);
+    recomputeColumnWidth();
+    StringGrid1->showRow(k);
 }
 
 // ---------------------------------------------------- start and close
@@ -428,20 +516,21 @@ void TForm1::FormCreate(const QStringList &commandLine)
                                     QStringLiteral("Voulez-vous continuer la partie précédente ?")))
             return;
     }
-    loadGame(NEWSAVE);
+    loadGame(NEWSAVE, TotalsForm::Plain);
 }
 
-bool TForm1::loadGame(const QString &path)
+bool TForm1::loadGame(const QString &path, TotalsForm form)
 {
     RAZ();
     auto loaded = velmora::CHARGE(game_, path);
+    history_->clear();
     if (const auto *error = std::get_if<velmora::StorageError>(&loaded)) {
         RAZ();
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
         return false;
     }
     const auto &game = std::get<velmora::LoadedGame>(loaded);
-    showLoadedGame(game.dealCount, game.rows);
+    showLoadedGame(game.dealCount, game.rows, form);
     return true;
 }
 
@@ -455,7 +544,7 @@ bool TForm1::saveGame(const QString &path)
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
     // The file now holds the game as it stands: it is the current game.
     NEWSAVE = path;
-    game_.VMCHANGE = false;
+    history_->markSaved();
     return true;
 }
 
@@ -500,7 +589,11 @@ void TForm1::FormShow()
 
 // ---------------------------------------------------------------- the menu
 
-void TForm1::MenuItem2Click() { RAZ(); }
+void TForm1::MenuItem2Click()
+{
+    RAZ();
+    history_->clear();
+}
 
 void TForm1::MenuItem3Click()
 {
@@ -510,7 +603,7 @@ void TForm1::MenuItem3Click()
     const QString path = velmora::dialogs().openFileName(this, OpenDialog1);
     if (path.isEmpty())
         return;
-    if (loadGame(path))
+    if (loadGame(path, TotalsForm::Signed))
         NEWSAVE = path;
 }
 
@@ -700,10 +793,8 @@ void TForm1::seatEditingDone(int seat)
 
 // ---------------------------------------------------------- adding a deal
 
-void TForm1::BitBtn4Click()
+void TForm1::workOutTableSize()
 {
-    if (!formcalc_)
-        return;
     std::uint8_t nombre = 7;
     for (int seat = 7; seat >= 4; --seat) {
         if (nameField(seat)->text().isEmpty())
@@ -719,33 +810,53 @@ void TForm1::BitBtn4Click()
         pressDeadButton(0);
     game_.NOMBRE = nombre;
     game_.MORTS = static_cast<std::uint8_t>(std::max(deadSelector->checkedId(), 0));
+}
 
+// The dialog's "Ok" stores the deal through the game's history, which shows
+// it here (showDealAppended, showReplayedDeals).
+void TForm1::BitBtn4Click()
+{
+    if (!formcalc_)
+        return;
+    workOutTableSize();
     const std::int64_t next = std::int64_t{velmora::wholeNumberOrZero(Edit13->text().toStdString())} + 1;
     formcalc_->Edit2->setText(QString::number(next));
-    if (velmora::dialogs().runModal(*formcalc_) != QDialog::Accepted)
-        return;
+    velmora::dialogs().runModal(*formcalc_);
+}
 
-    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        const std::int32_t total = game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL;
-        QLineEdit *score = scoreField(seat);
-        score->setText(QString::fromStdString(velmora::signedText(total)));
-        setTextColour(score, total < 0 ? velmora::kScoreRed : velmora::kScoreBlue);
+int TForm1::dealToEdit() const
+{
+    const int deals = static_cast<int>(game_.LESPARTIES.size()) - 1;
+    const int row = StringGrid1->currentRow();
+    if (row >= 1 && row <= deals)
+        return row;
+    return std::max(deals, 0);
+}
+
+void TForm1::MenuItemModifierClick()
+{
+    const int k = dealToEdit();
+    if (!formcalc_ || k == 0)
+        return;
+    if (!game_.LESPARTIES[static_cast<std::size_t>(k)].VISIBLE) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur),
+                                QStringLiteral("La donne n° %1 a été annulée.").arg(k));
+        return;
     }
-    game_.PARTIES = velmora::wholeNumberOrZero(Edit13->text().toStdString());
-    const int k = game_.PARTIES;
-    if (k >= 1 && StringGrid1->rowCount() < k + 1)
-        StringGrid1->setRowCount(k + 1);
-    StringGrid1->setCells(0, k, Edit13->text());
-    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        if (seat <= 3 || !nameField(seat)->text().isEmpty())
-            StringGrid1->setCells(seat, k, scoreField(seat)->text());
-    }
-    if (StringGrid1->Cells(1, 0).isEmpty()) {
-        for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-            if (seat <= 3 || !nameField(seat)->text().isEmpty())
-                StringGrid1->setCells(seat, 0, nameField(seat)->text());
-        }
-    }
+    workOutTableSize();
+    formcalc_->editDeal(k);
+    velmora::dialogs().runModal(*formcalc_);
+}
+
+void TForm1::cancelDeal(int k)
+{
+    if (k < 1 || static_cast<std::size_t>(k) >= game_.LESPARTIES.size() ||
+        !game_.LESPARTIES[static_cast<std::size_t>(k)].VISIBLE)
+        return;
+    const DealSlot before = history_->slot(k, Edit13->text());
+    DealSlot after = before;
+    after.record.VISIBLE = false;
+    history_->record(GameHistory::Kind::Cancel, k, before, after);
 }
 
 // ------------------------------------------------------------------ events

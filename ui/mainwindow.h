@@ -23,6 +23,7 @@ class QMenuBar;
 class QMouseEvent;
 class QPushButton;
 class QToolButton;
+class GameHistory;
 class TStringGrid;
 class Tformcalc;
 
@@ -41,9 +42,24 @@ public:
     explicit TForm1(velmora::Game &game, const QStringList &commandLine = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
+    using Rows = std::vector<std::optional<velmora::SeatTotals>>;
+
     // The score entry dialog opened by "Ajouter un score"; created after
-    // this window.
-    void setScoreDialog(Tformcalc *dialog) { formcalc_ = dialog; }
+    // this window. The deals it stores go through the game's history.
+    void setScoreDialog(Tformcalc *dialog);
+
+    // The changes made to the game during this run, for undo and redo.
+    GameHistory &history() { return *history_; }
+
+    // Cancels deal k (a row of the deals grid): the deal leaves the game at
+    // once and the game is shown scored again. A row without a deal, or a
+    // deal already cancelled, changes nothing.
+    void cancelDeal(int k);
+
+    // How totals are written: plain numbers (a game restored at start), or
+    // as after a new deal, with "+" above zero, red below zero, blue
+    // otherwise.
+    enum class TotalsForm { Plain, Signed };
 
     // The windows built elsewhere are reached through these; each does
     // nothing while unset.
@@ -71,7 +87,7 @@ public:
     // totals (cancelled deals) stay blank. The score fields show the players'
     // totals, plain, in the colour they had; the columns share the grid's
     // width.
-    void showLoadedGame(std::int32_t dealCount, const std::vector<std::optional<velmora::SeatTotals>> &rows);
+    void showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm form = TotalsForm::Plain);
 
     // Seat 1 to 7: its name field and its score field.
     QLineEdit *nameField(int seat) const;
@@ -130,6 +146,9 @@ public:
     QAction *MenuItem2;
     QAction *MenuItem3;
     QAction *MenuItem4;
+    QAction *MenuItemModifier;
+    QAction *MenuItemAnnuler;
+    QAction *MenuItemRetablir;
     QAction *MenuItem5;
     QMenu *MenuItem7;
     QAction *MenuItem8;
@@ -152,6 +171,7 @@ public slots:
     void MenuItem3Click();
     void MenuItem4Click();
     void MenuItem12Click();
+    void MenuItemModifierClick();
     void MenuItem13Click();
     void ComboBox1Change();
     void Edit1Change();
@@ -190,13 +210,25 @@ private:
 
     // Loads the game at `path` in place of the current one; false when the
     // file could not be read (the error was shown, the game is empty).
-    bool loadGame(const QString &path);
+    bool loadGame(const QString &path, TotalsForm form);
     // Saves into `path`, records it as the last saved game and makes it the
     // current game file; false when the game could not be written (the error
     // was shown).
     bool saveGame(const QString &path);
     // Offers to save a changed game: the question, then the save dialog.
     SaveOutcome offerToSave();
+
+    // NOMBRE and MORTS from the name fields and the dead selector, and the
+    // names into the players' records, as every deal entered needs them.
+    void workOutTableSize();
+    // Each seat's score field shows its TOTAL in the given form.
+    void showTotals(TotalsForm form);
+    // A deal added past the end: its row, the totals, the counter.
+    void showDealAppended(int k, const QString &counter);
+    // A game scored again after a change of deal k during the run.
+    void showReplayedDeals(int k, const QString &counter, const Rows &rows);
+    // The deals grid's current deal row, else the last deal; 0 for none.
+    int dealToEdit() const;
 
     void seatTyped(int seat);
     void seatEditingDone(int seat);
@@ -206,6 +238,7 @@ private:
 
     velmora::Game &game_;
     Tformcalc *formcalc_ = nullptr;
+    GameHistory *history_ = nullptr;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};
     std::array<QLineEdit *, velmora::kMaxSeats + 1> scores_{};
     // Set while the window changes its own fields, whose focus changes are

@@ -142,9 +142,15 @@ void offerNames(const Game &game, TFormQui &picker, std::initializer_list<int> l
     }
 }
 
-bool ask(TFormQui &picker, Msg question)
+bool ask(TFormQui &picker, Msg question, int knownSeat)
 {
     picker.Label1->setText(msg(question));
+    for (int line = 0; knownSeat != 0 && line < picker.ListBox1->count(); ++line) {
+        if (picker.QUI(line) == knownSeat) {
+            picker.ListBox1->setCurrentRow(line);
+            break;
+        }
+    }
     return dialogs().runModal(picker) == QDialog::Accepted;
 }
 
@@ -155,31 +161,31 @@ void refuse(QWidget *parent, Msg message)
 
 }  // namespace
 
-bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent)
+bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent, const KnownRoles &known)
 {
     game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
     offerNames(game, picker, {});
 
-    if (!ask(picker, Msg::rsquitaitlepre) || game.TPRENEUR == 0) {
+    if (!ask(picker, Msg::rsquitaitlepre, known.taker) || game.TPRENEUR == 0) {
         refuse(messageParent, Msg::rsvousnavezpas3);
         game.TPRENEUR = 0;
         return false;
     }
     // The same list again, the taker's line still selected: choosing him
     // means he called himself.
-    if (game.NOMBRE == 5 && (!ask(picker, Msg::rsquitenezavec) || game.TAPPELE == 0)) {
+    if (game.NOMBRE == 5 && (!ask(picker, Msg::rsquitenezavec, known.partner) || game.TAPPELE == 0)) {
         refuse(messageParent, Msg::rsvousnavezpas4);
         game.TPRENEUR = game.TAPPELE = 0;
         return false;
     }
     offerNames(game, picker, {game.TPRENEUR, game.TAPPELE});
-    if (game.MORTS >= 1 && (!ask(picker, Msg::rsquijouaitlem) || game.TMORT1 == 0)) {
+    if (game.MORTS >= 1 && (!ask(picker, Msg::rsquijouaitlem, known.dead1) || game.TMORT1 == 0)) {
         refuse(messageParent, Msg::rsvousnavezpas5);
         game.TPRENEUR = game.TAPPELE = game.TMORT1 = 0;
         return false;
     }
     offerNames(game, picker, {game.TMORT1, game.TPRENEUR, game.TAPPELE});
-    if (game.MORTS == 2 && (!ask(picker, Msg::rssecondmort) || game.TMORT2 == 0)) {
+    if (game.MORTS == 2 && (!ask(picker, Msg::rssecondmort, known.dead2) || game.TMORT2 == 0)) {
         refuse(messageParent, Msg::rsvousnavezpas6);
         game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
         return false;

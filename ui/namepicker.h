@@ -49,6 +49,15 @@ namespace velmora {
 // picker through the dialog seam; a missing answer is refused with its own
 // message. True when every role needed was given; false leaves the four
 // roles as the refusal says (the deal must then not be stored).
-bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent);
+//
+// When a deal is edited its stored roles are `known`: each question opens
+// with that seat's line already selected, so confirming takes one key.
+struct KnownRoles {
+    int taker = 0;
+    int partner = 0;
+    int dead1 = 0;
+    int dead2 = 0;
+};
+bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent, const KnownRoles &known = {});
 
 }  // namespace velmora

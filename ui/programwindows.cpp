@@ -14,11 +14,9 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
       FormQui(game),
       FormGraph(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt),
       FormStat(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }),
-      gestures_(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt,
-                [this](const GridGestures::Rows &rows) {
-                    Form1.showLoadedGame(velmora::wholeNumberOrZero(Form1.Edit13->text().toStdString()), rows);
-                })
+      gestures_(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt)
 {
+    gestures_.setCancelCommand([this](int k) { Form1.cancelDeal(k); });
     Form1.setScoreDialog(&formcalc);
     formcalc.setNamePicker(&FormQui);
     formcalc.helpCommand = [this] { Form1.HelpBtn1Click(); };

@@ -315,63 +315,166 @@ void Tformcalc::showResults(const velmora::TCALCUL &deal)
     Edit4->setText(QString::fromStdString(e.defenseText));
 }
 
+QString Tformcalc::pointsMessage() { return QStringLiteral("Les points doivent être un nombre entier de 0 à 91."); }
+
+// A deal holds 91 card points: anything else typed is refused by
+// "CALCULER" and "Ok" alike, before anything is shown or stored.
+bool Tformcalc::checkPoints()
+{
+    const std::optional<std::int32_t> points = velmora::wholeNumber(Edit1->text());
+    if (points && *points >= 0 && *points <= 91)
+        return true;
+    velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur), pointsMessage());
+    return false;
+}
+
 void Tformcalc::BitBtn4Click()
 {
     Memo1->clear();
     game_.LESCORE = 0;
+    if (!checkPoints()) {
+        showPendingResults();
+        return;
+    }
     if (!checkContractAndOudlers())
         return;
     showResults(entries());
     OKBtn->setEnabled(true);
 }
 
+void Tformcalc::setEntries(const velmora::TCALCUL &deal)
+{
+    Edit1->setText(QString::number(deal.POINTS));
+    (deal.POINTSPRENEUR ? SpeedButton1 : SpeedButton2)->setChecked(true);
+    QToolButton *const oudlers[] = {SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
+    if (deal.NBBOUTS >= 0 && deal.NBBOUTS <= 3)
+        oudlers[deal.NBBOUTS]->setChecked(true);
+    (deal.BOUTSPRENEUR ? SpeedButton11 : SpeedButton12)->setChecked(true);
+    switch (deal.CONTRAT) {
+    case 1: SpeedButton3->setChecked(true); break;
+    case 2: SpeedButton4->setChecked(true); break;
+    case 4: SpeedButton5->setChecked(true); break;
+    case 6: SpeedButton6->setChecked(true); break;
+    default: break;
+    }
+    SpeedButton13->setChecked(deal.PETITAUBOUT);
+    (deal.PETITAUBOUTPRENEUR ? SpeedButton15 : SpeedButton19)->setChecked(true);
+    SpeedButton16->setChecked(deal.SIMPLE);
+    SpeedButton17->setChecked(deal.DOUBLE);
+    SpeedButton18->setChecked(deal.TRIPLE);
+    SpeedButton20->setChecked(deal.ANNONCECHELEM);
+    SpeedButton14->setChecked(deal.CHELEMOK);
+}
+
+void Tformcalc::editDeal(int k)
+{
+    if (k < 1 || static_cast<std::size_t>(k) >= game_.LESPARTIES.size())
+        return;
+    editedDeal_ = k;
+    Edit2->setText(QString::number(k));
+    setEntries(game_.LESPARTIES[static_cast<std::size_t>(k)]);
+    BitBtn4Click();
+}
+
 void Tformcalc::OKBtnClick()
 {
     const QString title = msg(Msg::rserreur);
     // The deal stored and the score applied both come from the entries as
-    // they stand now, so a points text that cannot be read stores nothing.
-    if (!velmora::wholeNumber(Edit1->text())) {
-        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
-                                QStringLiteral("Les points doivent être un nombre entier."));
+    // they stand now, so points that cannot be read store nothing.
+    if (!checkPoints() || !checkContractAndOudlers())
         return;
-    }
-    if (!checkContractAndOudlers() || !picker_ || !velmora::askRoles(game_, *picker_, this))
-        return;
-    const std::optional<std::int32_t> k = velmora::wholeNumber(Edit2->text());
+    const bool editing = editedDeal_.has_value();
+    const std::optional<std::int32_t> k = editing ? editedDeal_ : velmora::wholeNumber(Edit2->text());
     if (!k || *k < 1 || *k > velmora::kMaxDeals) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
-                                QStringLiteral("Le numéro de la donne doit être un nombre entier de 1 à %1.")
-                                    .arg(velmora::kMaxDeals));
+                                QStringLiteral("Le compteur de donnes doit être un nombre entier de 0 à %1.")
+                                    .arg(velmora::kMaxDeals - 1));
         return;
     }
+    const auto index = static_cast<std::size_t>(*k);
+    const std::size_t tableSize = game_.LESPARTIES.size();
+    // A lower number typed into the counter lands on a deal already played:
+    // it is only ever replaced on the user's word.
+    const bool inTable = index < tableSize;
+    const bool replacing = !editing && inTable && game_.LESPARTIES[index].VISIBLE;
+    if (replacing &&
+        !velmora::dialogs().ask(this, QStringLiteral("remplacer"),
+                                QStringLiteral("La donne n° %1 existe déjà. La remplacer ?").arg(*k)))
+        return;
 
-    velmora::TCALCUL deal = entries();
+    velmora::KnownRoles known;
+    if (editing) {
+        const velmora::TCALCUL &old = game_.LESPARTIES[index];
+        known = {old.PRENEUR, old.APPELE, old.MORT1, old.MORT2};
+    }
+    if (!picker_ || !velmora::askRoles(game_, *picker_, this, known))
+        return;
+
+    StoredDeal stored;
+    stored.kind = editing ? StoredDeal::Kind::Edit : replacing ? StoredDeal::Kind::Replace : StoredDeal::Kind::Add;
+    stored.k = *k;
+    velmora::TCALCUL &deal = stored.record;
+    deal = entries();
     deal.NUMERO = *k;
     deal.VISIBLE = true;
     deal.PRENEUR = game_.TPRENEUR;
     deal.APPELE = game_.TAPPELE;
     deal.MORT1 = game_.TMORT1;
     deal.MORT2 = game_.TMORT2;
-    deal.QUAND = velmora::dayCountOf(QDateTime::currentDateTime());
+    // A corrected deal keeps the date it was first played.
+    deal.QUAND = (editing || replacing) ? game_.LESPARTIES[index].QUAND
+                                        : velmora::dayCountOf(QDateTime::currentDateTime());
     const velmora::DealScore score = velmora::CALCULSCORE(deal, game_.NOMBRE);
     deal.ATTAQUE = score.attack;
     deal.DEFENSE = score.defense;
+    stored.L = score.L;
+    // The counter names the highest deal once a deal inside the game is
+    // stored; an edit leaves it as it is.
+    stored.counter = editing   ? dealsCounter_.text()
+                     : inTable ? QString::number(tableSize - 1)
+                               : QString::number(*k);
     try {
-        game_.storeDeal(*k, deal);
+        if (storeDeal)
+            storeDeal(stored);
+        else
+            storeHere(stored);
     } catch (const std::bad_alloc &) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
                                 QStringLiteral("Mémoire insuffisante pour enregistrer la donne %1.").arg(*k));
         return;
     }
-    dealsCounter_.setText(QString::number(*k));
     showResults(deal);
-    game_.AJOUTEPARTIE(*k, score.L);
-
-    resetEntries();
-    showPendingResults();
-    game_.VMCHANGE = true;
-    OKBtn->setEnabled(false);
     accept();
+}
+
+// Without a main window to keep the change: a deal past the end is applied
+// as a new deal, any other is put in place and the game scored again.
+void Tformcalc::storeHere(const StoredDeal &stored)
+{
+    const auto index = static_cast<std::size_t>(stored.k);
+    if (index >= game_.LESPARTIES.size()) {
+        game_.storeDeal(stored.k, stored.record);
+        game_.AJOUTEPARTIE(stored.k, stored.L);
+    } else {
+        game_.restoreDeal(stored.k, game_.LESPARTIES.size(), stored.record);
+        game_.replayDeals();
+    }
+    dealsCounter_.setText(stored.counter);
+    game_.VMCHANGE = true;
+}
+
+void Tformcalc::done(int result)
+{
+    // Whatever way the dialog closes, the next opening starts from a fresh
+    // deal after a stored deal or a correction.
+    const bool fresh = result == QDialog::Accepted || editedDeal_.has_value();
+    editedDeal_.reset();
+    if (fresh) {
+        resetEntries();
+        showPendingResults();
+        OKBtn->setEnabled(false);
+    }
+    QDialog::done(result);
 }
 
 void Tformcalc::CancelBtnClick() { reject(); }

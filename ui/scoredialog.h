@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QFrame;
@@ -34,6 +35,30 @@ public:
     // system answers such requests unless one is set here.
     std::function<void(int)> contextHelp;
     static constexpr int HelpContext = 1;
+
+    // What "Ok" hands over: deal k as entered, with its roles, date and
+    // deal score L, and the text the deals counter shows once it is stored.
+    struct StoredDeal {
+        enum class Kind { Add, Replace, Edit } kind = Kind::Add;
+        int k = 0;
+        velmora::TCALCUL record;
+        std::int32_t L = 0;
+        QString counter;
+    };
+    // Where "Ok" puts the deal (the main window keeps every change for
+    // undoing it). Unset, the dialog stores and applies the deal itself.
+    std::function<void(const StoredDeal &)> storeDeal;
+
+    // Prepares the dialog to correct deal k: its number, every entry from
+    // its record, the explanation and both results shown and "Ok" enabled.
+    // "Ok" then asks the roles with the stored seats already selected and
+    // replaces the record, keeping its date.
+    void editDeal(int k);
+    // The deal being corrected, if any.
+    std::optional<int> editedDeal() const { return editedDeal_; }
+
+    // The error shown for points that are not a whole number of 0 to 91.
+    static QString pointsMessage();
 
     // The deal the entries describe now (points as typed, 0 when not a whole
     // number); roles, number and date are left empty.
@@ -91,11 +116,17 @@ protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+public:
+    void done(int result) override;
+
 private:
     void buildControls();
     void setCaptions();
     QToolButton *toggle(const char *name, int x, int y, int w, int h);
     bool checkContractAndOudlers();
+    bool checkPoints();
+    void setEntries(const velmora::TCALCUL &deal);
+    void storeHere(const StoredDeal &stored);
     void showResults(const velmora::TCALCUL &deal);
     void showPendingResults();
     void FormActivate();
@@ -104,4 +135,5 @@ private:
     velmora::Game &game_;
     QLineEdit &dealsCounter_;
     TFormQui *picker_ = nullptr;
+    std::optional<int> editedDeal_;
 };

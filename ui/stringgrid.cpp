@@ -174,6 +174,15 @@ QRect TStringGrid::visualRect(const QModelIndex &index) const
     return rect;
 }
 
+void TStringGrid::showRow(int row)
+{
+    if (row < 1 || row >= rowCount() || columnCount() < 2)
+        return;
+    // The scroll bars follow new rows only at the next layout: lay out now.
+    updateGeometries();
+    scrollTo(model()->index(row, 1));
+}
+
 void TStringGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     QTableWidget::scrollTo(index, hint);

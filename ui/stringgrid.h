@@ -24,6 +24,10 @@ public:
     // Gives every column the same width, also to columns added later.
     void setColumnWidths(int width);
 
+    // Scrolls the body so that row `row` shows, beside the titles; rows
+    // just added count already.
+    void showRow(int row);
+
     static bool isTitleCell(int col, int row) { return col == 0 || row == 0; }
 
     // The cell shown at a point of the viewport: the title row and column

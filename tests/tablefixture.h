@@ -1,0 +1,58 @@
+#pragma once
+
+// Playing a table through the main window: naming the seats and entering
+// deals with the dialog seam playing the user's part.
+
+#include "scripteddialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/scoredialog.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+inline void typeInto(QLineEdit *e, const QString &text) { QTest::keyClicks(e, text); }
+
+inline void erase(QLineEdit *e)
+{
+    e->setCursorPosition(e->text().size());
+    while (!e->text().isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
+}
+
+inline void editingDone(QLineEdit *e) { QTest::keyClick(e, Qt::Key_Return); }
+
+inline void nameSeats(TForm1 &f, const QStringList &names)
+{
+    for (int n = 1; n <= names.size(); ++n) {
+        typeInto(f.nameField(n), names[n - 1]);
+        editingDone(f.nameField(n));
+    }
+}
+
+// The entries of a deal: the card points, the contract and the oudlers, all
+// counted for the taker.
+inline std::function<void(Tformcalc &)> deal(const QString &points, int contract = 2, int bouts = 2)
+{
+    return [=](Tformcalc &d) {
+        d.Edit1->setText(points);
+        QTest::mouseClick(QList<QToolButton *>{d.SpeedButton7, d.SpeedButton8, d.SpeedButton9, d.SpeedButton10}[bouts],
+                          Qt::LeftButton);
+        QTest::mouseClick(contract == 1   ? d.SpeedButton3
+                          : contract == 2 ? d.SpeedButton4
+                          : contract == 4 ? d.SpeedButton5
+                                          : d.SpeedButton6,
+                          Qt::LeftButton);
+    };
+}
+
+// One token per picker showing: a name, or "=" for Ok on the line selected.
+inline void queueDeal(ScriptedDialogs &seam, std::function<void(Tformcalc &)> fill, const QStringList &answers)
+{
+    seam.modalSteps.push_back(enterDeal(std::move(fill)));
+    for (const QString &a : answers)
+        seam.modalSteps.push_back(a == QStringLiteral("=") ? pickerSteps::confirm() : pickerSteps::choose(a));
+}
+

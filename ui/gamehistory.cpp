@@ -1,0 +1,115 @@
+#include "gamehistory.h"
+
+#include <QUndoCommand>
+
+#include <algorithm>
+
+namespace {
+
+QString stepName(GameHistory::Kind kind, int k)
+{
+    switch (kind) {
+    case GameHistory::Kind::Add: return QStringLiteral("l'ajout de la donne %1").arg(k);
+    case GameHistory::Kind::Replace: return QStringLiteral("le remplacement de la donne %1").arg(k);
+    case GameHistory::Kind::Edit: return QStringLiteral("la modification de la donne %1").arg(k);
+    case GameHistory::Kind::Cancel: break;
+    }
+    return QStringLiteral("la suppression de la donne %1").arg(k);
+}
+
+// One change of one deal slot, with both copies of the slot.
+class DealChange : public QUndoCommand {
+public:
+    DealChange(GameHistory &history, GameHistory::Kind kind, int k, DealSlot before, DealSlot after,
+               std::int32_t L)
+        : QUndoCommand(stepName(kind, k)),
+          history_(history),
+          k_(k),
+          before_(std::move(before)),
+          after_(std::move(after)),
+          L_(L),
+          appendOnce_(kind == GameHistory::Kind::Add && static_cast<std::size_t>(k) >= before_.tableSize)
+    {
+    }
+
+    void redo() override
+    {
+        if (appendOnce_) {
+            appendOnce_ = false;
+            history_.append(k_, after_, L_);
+        } else {
+            history_.restore(k_, after_);
+        }
+    }
+
+    void undo() override { history_.restore(k_, before_); }
+
+private:
+    GameHistory &history_;
+    int k_;
+    DealSlot before_;
+    DealSlot after_;
+    std::int32_t L_;
+    bool appendOnce_;
+};
+
+}  // namespace
+
+GameHistory::GameHistory(velmora::Game &game, QObject *parent) : QObject(parent), game_(game)
+{
+    connect(&stack_, &QUndoStack::indexChanged, this, &GameHistory::stepped);
+}
+
+DealSlot GameHistory::slot(int k, const QString &counter) const
+{
+    DealSlot s;
+    s.tableSize = game_.LESPARTIES.size();
+    if (k >= 1 && static_cast<std::size_t>(k) < s.tableSize)
+        s.record = game_.LESPARTIES[static_cast<std::size_t>(k)];
+    s.counter = counter;
+    return s;
+}
+
+void GameHistory::record(Kind kind, int k, const DealSlot &before, const DealSlot &after, std::int32_t L)
+{
+    stack_.push(new DealChange(*this, kind, k, before, after, L));
+}
+
+void GameHistory::restore(int k, const DealSlot &slot)
+{
+    game_.restoreDeal(k, slot.tableSize, slot.record);
+    const Rows rows = game_.replayDeals();
+    emit replayed(k, slot.counter, rows);
+}
+
+void GameHistory::append(int k, const DealSlot &slot, std::int32_t L)
+{
+    game_.storeDeal(k, slot.record);
+    game_.AJOUTEPARTIE(k, L);
+    emit dealAppended(k, slot.counter);
+}
+
+void GameHistory::clear()
+{
+    clearing_ = true;
+    stack_.clear();
+    // Steps forgotten cannot lead back to the state saved: a changed game
+    // stays changed until it is saved.
+    if (game_.VMCHANGE)
+        stack_.resetClean();
+    clearing_ = false;
+}
+
+void GameHistory::markSaved()
+{
+    stack_.setClean();
+    game_.VMCHANGE = false;
+}
+
+void GameHistory::stepped()
+{
+    if (clearing_)
+        return;
+    game_.VMCHANGE = !stack_.isClean();
+    emit changed();
+}
