@@ -254,7 +254,9 @@ void TestMainWindow::builtState()
     QCOMPARE(f.Label1->text(), QStringLiteral("Morts"));
     QCOMPARE(f.Label4->text(), QStringLiteral("donnes jouées"));
     QCOMPARE(f.Label9->text(), QStringLiteral("Aide mémoire"));
-    QCOMPARE(f.BitBtn4->text(), QStringLiteral("Ajouter un score"));
+    // "Ajouter un score" answers Alt+A.
+    QCOMPARE(f.BitBtn4->text(), QStringLiteral("&Ajouter un score"));
+    QCOMPARE(QKeySequence::mnemonic(f.BitBtn4->text()), QKeySequence(Qt::ALT | Qt::Key_A));
     QVERIFY(f.BitBtn4->font().bold());
     QCOMPARE(f.BitBtn1->text(), QStringLiteral("fermer"));
     QCOMPARE(f.BitBtn2->text(), QStringLiteral("Stats"));

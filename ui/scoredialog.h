@@ -90,6 +90,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -100,6 +101,8 @@ private:
     void showPendingResults();
     void FormActivate();
     void FormKeyDown(int key);
+    void focusOkAfterCalculation();
+    void followOkEnabled();
 
     velmora::Game &game_;
     QLineEdit &dealsCounter_;
