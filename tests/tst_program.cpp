@@ -58,6 +58,7 @@ private slots:
     void windowsReachedFromTheMainWindow();
     void cancellingADealFromTheGrid();
     void aWholeDealFromTheKeyboard();
+    void rightPressesLeaveTheSelection();
 
 private:
     QTemporaryDir dir_;
@@ -234,6 +235,35 @@ void TestProgram::aWholeDealFromTheKeyboard()
     const QList<int> shares{2 * L, -L, L, -L, -L};
     for (int seat = 1; seat <= 5; ++seat)
         QCOMPARE(grid->Cells(seat, 1).toInt(), shares.at(seat - 1));
+}
+
+void TestProgram::rightPressesLeaveTheSelection()
+{
+    ScriptedDialogs seam;
+    velmora::Game game;
+    ProgramWindows w(game, {dir_.filePath(QStringLiteral("jeudi.vms"))});
+    w.Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.Form1));
+    TStringGrid *grid = w.Form1.StringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
+    const QModelIndexList chosen = grid->selectionModel()->selectedIndexes();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(grid->currentRow(), 1);
+
+    // Two quick right presses on deal 3: Qt reports the second as a double
+    // click, and each shows the note; the selection stays on deal 1.
+    const QPoint deal3 = cellCentre(grid, 2, 3);
+    for (QEvent::Type second : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        sendMouse(grid->viewport(), second, Qt::RightButton, deal3);
+        QVERIFY(w.PostIt.isVisible());
+        QVERIFY(w.PostIt.lines().join('\n').contains(QStringLiteral("Anne")));
+        sendMouse(grid->viewport(), QEvent::MouseButtonRelease, Qt::RightButton, deal3);
+        QVERIFY(!w.PostIt.isVisible());
+    }
+    QCOMPARE(grid->selectionModel()->selectedIndexes(), chosen);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), 1);
+    QVERIFY(seam.log.isEmpty());
 }
 
 QTEST_MAIN(TestProgram)
