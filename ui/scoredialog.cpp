@@ -471,7 +471,7 @@ bool Tformcalc::eventFilter(QObject *watched, QEvent *event)
             step = -1;
         else if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
             step = 1;
-        if (toggle && step != 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (toggle && toggle->group() && step != 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             if (QAbstractButton *next = neighbour(toggle, step))
                 next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return true;
