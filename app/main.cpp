@@ -11,6 +11,8 @@ int main(int argc, char *argv[])
     // copies one into its captions.
     TRANSLATE();
     QApplication app(argc, argv);
+    // Qt's own dialogs and buttons speak the user's language too.
+    velmora::i18n::installQtTranslations(app);
 
     velmora::Game game;
     ProgramWindows windows(game, QApplication::arguments().mid(1));

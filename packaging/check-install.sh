@@ -11,11 +11,18 @@ usr="$root/usr"
 for f in bin/velmora bin/velmora-cli bin/velmora-desktop \
          libexec/velmora/velmora libexec/velmora/velmora-cli libexec/velmora/velmora.html \
          share/velmora/velmora.en.po share/velmora/velmora.pot share/velmora/velmora.html \
-         share/applications/velmora.desktop share/icons/hicolor/scalable/apps/velmora.svg; do
+         share/applications/velmora.desktop share/icons/hicolor/scalable/apps/velmora.svg \
+         share/mime/packages/velmora.xml share/metainfo/org.velmora.Velmora.metainfo.xml; do
   [ -e "$usr/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 grep -q '^Exec=velmora-desktop %f$' "$usr/share/applications/velmora.desktop"
 grep -q '^Icon=velmora$' "$usr/share/applications/velmora.desktop"
+# The type the desktop entry opens is defined, for saved games.
+grep -q '^MimeType=application/x-velmora-game;$' "$usr/share/applications/velmora.desktop"
+grep -q '<mime-type type="application/x-velmora-game">' "$usr/share/mime/packages/velmora.xml"
+grep -q '<glob pattern="\*\.vms"/>' "$usr/share/mime/packages/velmora.xml"
+grep -q '<launchable type="desktop-id">velmora.desktop</launchable>' \
+  "$usr/share/metainfo/org.velmora.Velmora.metainfo.xml"
 
 # The desktop launcher runs Velmora in the user's games folder, with the
 # shipped catalogues and help page linked in; the program then keeps running

@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth fonts-dejavu-core
   gettext
+  qt6-translations-l10n
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -141,6 +141,7 @@ private slots:
 
     void builtState();
     void tabOrder();
+    void tabLeavesTheGrid();
     void menu();
     void seats_data();
     void seats();
@@ -212,7 +213,9 @@ void TestMainWindow::builtState()
     QCOMPARE(f.Label1->text(), QStringLiteral("Morts"));
     QCOMPARE(f.Label4->text(), QStringLiteral("donnes jouées"));
     QCOMPARE(f.Label9->text(), QStringLiteral("Aide mémoire"));
-    QCOMPARE(f.BitBtn4->text(), QStringLiteral("Ajouter un score"));
+    // "Ajouter un score" answers Alt+A.
+    QCOMPARE(f.BitBtn4->text(), QStringLiteral("&Ajouter un score"));
+    QCOMPARE(QKeySequence::mnemonic(f.BitBtn4->text()), QKeySequence(Qt::ALT | Qt::Key_A));
     QVERIFY(f.BitBtn4->font().bold());
     QCOMPARE(f.BitBtn1->text(), QStringLiteral("fermer"));
     QCOMPARE(f.BitBtn2->text(), QStringLiteral("Stats"));
@@ -263,6 +266,32 @@ void TestMainWindow::tabOrder()
     QCOMPARE(order, (QList<QWidget *>{f.Edit1, f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.Edit14, f.BitBtn4,
                                       f.BitBtn1, f.Edit13, f.ComboBox1, f.ComboBox2, f.HelpBtn1, f.BitBtn5, f.BitBtn2,
                                       f.StringGrid1}));
+}
+
+void TestMainWindow::tabLeavesTheGrid()
+{
+    ScriptedDialogs seam;
+    Program p;
+    TForm1 &f = p.f();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TStringGrid *grid = f.StringGrid1;
+    grid->setRowCount(4);
+    grid->setCurrentCell(2, 1);
+
+    // The arrow keys move between the cells.
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentRow(), 3);
+    QCOMPARE(QApplication::focusWidget(), grid);
+
+    // Tab goes on to the first name field, Shift+Tab back to "Stats".
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.Edit1);
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), f.BitBtn2);
+    QCOMPARE(grid->currentRow(), 3);
 }
 
 void TestMainWindow::menu()

@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "core/messages.h"
+#include "keyboard.h"
 #include "scripteddialogs.h"
 #include "ui/namepicker.h"
 
@@ -43,6 +44,9 @@ class TestNamePicker : public QObject {
     Q_OBJECT
 private slots:
     void builtState();
+    void keys_data();
+    void keys();
+    void aLineChosenBeforeStaysChosen();
     void qui_data();
     void qui();
     void roles_data();
@@ -59,12 +63,103 @@ void TestNamePicker::builtState()
     QCOMPARE(picker.windowTitle(), QStringLiteral("Sélectionnez son nom"));
     QCOMPARE(picker.size(), QSize(317, 214));
     QCOMPARE(picker.Label1->text(), kTaker);
-    QCOMPARE(picker.OKBtn->text(), QStringLiteral("Ok"));
-    QCOMPARE(picker.CancelBtn->text(), QStringLiteral("annuler"));
+    QCOMPARE(picker.OKBtn->text(), QStringLiteral("&Ok"));
+    QCOMPARE(picker.CancelBtn->text(), QStringLiteral("&annuler"));
     QCOMPARE(picker.ListBox1->count(), 1);
     QCOMPARE(picker.ListBox1->item(0)->text(), QStringLiteral("..."));
     QCOMPARE(picker.ListBox1->geometry(), QRect(66, 48, 185, 112));
     QCOMPARE(picker.OKBtn->geometry(), QRect(80, 176, 77, 27));
+}
+
+void TestNamePicker::keys_data()
+{
+    QTest::addColumn<QList<int>>("keys");  // key codes; a letter key types it
+    QTest::addColumn<int>("taker");        // the seat recorded; 0 for none
+
+    QTest::newRow("the first Down chooses the first name") << QList<int>{Qt::Key_Down} << 1;
+    QTest::newRow("then Down goes on") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("Up from the first line chooses it") << QList<int>{Qt::Key_Up} << 1;
+    QTest::newRow("Down to the last, Up back") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                                                             Qt::Key_Down, Qt::Key_Up}
+                                               << 3;
+    QTest::newRow("typing a name's first letter") << QList<int>{Qt::Key_C} << 3;
+    QTest::newRow("typing more letters of it") << QList<int>{Qt::Key_B, Qt::Key_E} << 4;
+    QTest::newRow("nothing chosen") << QList<int>{} << 0;
+}
+
+// Keys only: the list has the focus, Return is Ok.
+void TestNamePicker::keys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, taker);
+    Game game;
+    seat(game, {"Anne", "Bruno", "Claire", "Benoit"});
+    game.NOMBRE = 4;
+    TFormQui picker(game);
+    ScriptedDialogs seam;
+    seam.modalSteps = {[&keys](QDialog &d) {
+        auto &p = pickerSteps::picker(d);
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        QCOMPARE(QApplication::focusWidget(), p.ListBox1);
+        QCOMPARE(p.ListBox1->currentRow(), 0);
+        QVERIFY(p.ListBox1->selectedItems().isEmpty());
+        for (int key : keys) {
+            if (key >= Qt::Key_A && key <= Qt::Key_Z)
+                QVERIFY(keyboard::type(QString(QChar(key).toLower())));
+            else
+                QVERIFY(keyboard::press(Qt::Key(key)));
+        }
+        QVERIFY(keyboard::press(Qt::Key_Return));
+    }};
+    const bool given = velmora::askRoles(game, picker, nullptr);
+    QCOMPARE(given, taker != 0);
+    QCOMPARE(int(game.TPRENEUR), taker);
+    // Ok with nothing chosen asks for an answer, then refuses the taker.
+    QCOMPARE(seam.entries(QStringLiteral("tell")).size(), taker == 0 ? 2 : 0);
+}
+
+void TestNamePicker::aLineChosenBeforeStaysChosen()
+{
+    // The partner question shows the list with the taker still chosen: Down
+    // goes on from his line, Return keeps him.
+    Game game;
+    seat(game, {"Anne", "Bruno", "Claire", "Denis", "Elise"});
+    game.NOMBRE = 5;
+    TFormQui picker(game);
+    ScriptedDialogs seam;
+    const auto keys = [](QList<Qt::Key> strokes) {
+        return [strokes](QDialog &d) {
+            auto &p = pickerSteps::picker(d);
+            QVERIFY(QTest::qWaitForWindowActive(&p));
+            for (Qt::Key key : strokes)
+                QVERIFY(keyboard::press(key));
+        };
+    };
+    seam.modalSteps = {keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}), [](QDialog &d) {
+                           auto &p = pickerSteps::picker(d);
+                           QVERIFY(QTest::qWaitForWindowActive(&p));
+                           QCOMPARE(p.ListBox1->currentRow(), 1);
+                           QCOMPARE(p.selectedLine(), 1);
+                           QVERIFY(keyboard::press(Qt::Key_Down));
+                           QVERIFY(keyboard::press(Qt::Key_Return));
+                       }};
+    QVERIFY(velmora::askRoles(game, picker, nullptr));
+    QCOMPARE(int(game.TPRENEUR), 2);
+    QCOMPARE(int(game.TAPPELE), 3);
+
+    // A line chosen before the picker shows (a role already known) is kept.
+    seam.modalSteps = {[](QDialog &d) {
+        auto &p = pickerSteps::picker(d);
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+        QCOMPARE(p.ListBox1->currentRow(), 3);
+        QCOMPARE(p.selectedLine(), 3);
+        QVERIFY(keyboard::press(Qt::Key_Return));
+    }};
+    picker.ListBox1->clear();
+    picker.ListBox1->addItems({"Anne", "Bruno", "Claire", "Denis"});
+    picker.ListBox1->setCurrentRow(3);
+    QCOMPARE(velmora::dialogs().runModal(picker), int(QDialog::Accepted));
+    QCOMPARE(int(game.TPRENEUR), 2);
 }
 
 void TestNamePicker::qui_data()

@@ -1,6 +1,8 @@
 // The whole program's windows, created and wired as the program starts them,
 // driven headless through the main window.
 #include "core/game.h"
+#include "core/scoring.h"
+#include "keyboard.h"
 #include "scripteddialogs.h"
 #include "ui/programwindows.h"
 #include "ui/stringgrid.h"
@@ -55,6 +57,8 @@ private slots:
     void restoreQuestionComesBeforeTheOtherWindows();
     void windowsReachedFromTheMainWindow();
     void cancellingADealFromTheGrid();
+    void aWholeDealFromTheKeyboard();
+    void rightPressesLeaveTheSelection();
 
 private:
     QTemporaryDir dir_;
@@ -149,6 +153,117 @@ void TestProgram::cancellingADealFromTheGrid()
     QCOMPARE(seam.entries(QStringLiteral("ask")).last(),
              QStringLiteral("sauvegarde ? | Voulez-vous enregistrer la partie ?"));
     QVERIFY(!w.Form1.isVisible());
+}
+
+void TestProgram::aWholeDealFromTheKeyboard()
+{
+    QFile table(dir_.filePath(QStringLiteral("cinq.vms")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=Elise\nmorts=0\nnombre=5\nparties=0\n");
+    table.close();
+
+    ScriptedDialogs seam;
+    velmora::Game game;
+    ProgramWindows w(game, {table.fileName()});
+    w.Form1.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.Form1));
+    w.Form1.Edit1->setFocus();
+
+    // Anne takes a garde sans with 45 points, the defence holding two
+    // oudlers, a poignée double announced; she calls Claire. Twelve strokes:
+    //   Alt+A                  "Ajouter un score", the points field selected
+    //   4 5                    the points
+    //   Alt+F                  oudlers on the defence's side ("dé_fense")
+    //   Alt+S                  "garde _sans le chien"
+    //   Alt+U                  "poignée do_uble"
+    //   Alt+C                  "_CALCULER", which hands the focus to "Ok"
+    //   Return                 "Ok": who took?
+    //   Down Return            the first name, Anne
+    //   C Return               who was called? Claire
+    int strokes = 0;
+    const auto waitActive = [](QWidget &window) { return QTest::qWaitForWindowActive(&window); };
+    seam.modalSteps = {
+        [&](QDialog &d) {
+            QVERIFY(waitActive(d));
+            QCOMPARE(QApplication::focusWidget(), w.formcalc.Edit1);
+            QCOMPARE(w.formcalc.Edit1->selectedText(), QStringLiteral("0"));
+            QVERIFY(keyboard::type(QStringLiteral("45")));
+            QVERIFY(keyboard::alt(Qt::Key_F));
+            QVERIFY(keyboard::alt(Qt::Key_S));
+            QVERIFY(keyboard::alt(Qt::Key_U));
+            QVERIFY(keyboard::alt(Qt::Key_C));
+            strokes += 6;
+            QTRY_COMPARE(QApplication::focusWidget(), w.formcalc.OKBtn);
+            QVERIFY(keyboard::press(Qt::Key_Return));
+            ++strokes;
+        },
+        [&](QDialog &d) {
+            QVERIFY(waitActive(d));
+            QVERIFY(keyboard::press(Qt::Key_Down));
+            QVERIFY(keyboard::press(Qt::Key_Return));
+            strokes += 2;
+        },
+        [&](QDialog &d) {
+            QVERIFY(waitActive(d));
+            QVERIFY(keyboard::type(QStringLiteral("c")));
+            QVERIFY(keyboard::press(Qt::Key_Return));
+            strokes += 2;
+        },
+    };
+    QVERIFY(keyboard::alt(Qt::Key_A));
+    ++strokes;
+    QTRY_VERIFY(seam.modalSteps.empty() && !w.formcalc.isVisible());
+    QVERIFY2(seam.unexpected.isEmpty(), qPrintable(seam.unexpected.join('\n')));
+    QVERIFY(seam.entries(QStringLiteral("tell")).isEmpty());
+    QCOMPARE(strokes, 12);
+
+    QCOMPARE(w.Form1.Edit13->text(), QStringLiteral("1"));
+    const velmora::TCALCUL &deal = game.LESPARTIES.at(1);
+    QCOMPARE(deal.POINTS, 45);
+    QVERIFY(deal.POINTSPRENEUR);
+    QCOMPARE(deal.NBBOUTS, 2);
+    QVERIFY(!deal.BOUTSPRENEUR);
+    QCOMPARE(deal.CONTRAT, 4);
+    QVERIFY(deal.DOUBLE && !deal.SIMPLE && !deal.TRIPLE && !deal.PETITAUBOUT);
+    QCOMPARE(int(deal.PRENEUR), 1);
+    QCOMPARE(int(deal.APPELE), 3);
+    const int L = velmora::CALCULSCORE(deal, 5).L;
+    QVERIFY(L < 0);  // one oudler, 45 points: the garde sans is lost
+    TStringGrid *grid = w.Form1.StringGrid1;
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->Cells(0, 1), QStringLiteral("1"));
+    const QList<int> shares{2 * L, -L, L, -L, -L};
+    for (int seat = 1; seat <= 5; ++seat)
+        QCOMPARE(grid->Cells(seat, 1).toInt(), shares.at(seat - 1));
+}
+
+void TestProgram::rightPressesLeaveTheSelection()
+{
+    ScriptedDialogs seam;
+    velmora::Game game;
+    ProgramWindows w(game, {dir_.filePath(QStringLiteral("jeudi.vms"))});
+    w.Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.Form1));
+    TStringGrid *grid = w.Form1.StringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
+    const QModelIndexList chosen = grid->selectionModel()->selectedIndexes();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(grid->currentRow(), 1);
+
+    // Two quick right presses on deal 3: Qt reports the second as a double
+    // click, and each shows the note; the selection stays on deal 1.
+    const QPoint deal3 = cellCentre(grid, 2, 3);
+    for (QEvent::Type second : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        sendMouse(grid->viewport(), second, Qt::RightButton, deal3);
+        QVERIFY(w.PostIt.isVisible());
+        QVERIFY(w.PostIt.lines().join('\n').contains(QStringLiteral("Anne")));
+        sendMouse(grid->viewport(), QEvent::MouseButtonRelease, Qt::RightButton, deal3);
+        QVERIFY(!w.PostIt.isVisible());
+    }
+    QCOMPARE(grid->selectionModel()->selectedIndexes(), chosen);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), 1);
+    QVERIFY(seam.log.isEmpty());
 }
 
 QTEST_MAIN(TestProgram)

@@ -1,10 +1,13 @@
 #include "core/game.h"
 #include "core/messages.h"
+#include "keyboard.h"
 #include "scripteddialogs.h"
 #include "ui/namepicker.h"
 #include "ui/scoredialog.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QKeySequence>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,31 @@ const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
 
 QColor textColour(const QLineEdit *e) { return e->palette().color(QPalette::Text); }
+
+// Catalogue messages and the texts a translation gives them.
+using Translations = QList<QPair<int, QString>>;
+
+// A caption as it reads, without its mnemonic mark.
+QString words(const QAbstractButton *b)
+{
+    QString caption = b->text();
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    return caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The darkest grey level inside a button, left of its icon excluded: where
+// its caption is drawn.
+int darkestInCaption(QPushButton *b)
+{
+    const QImage image = b->grab().toImage();
+    int darkest = 255;
+    for (int y = 5; y < image.height() - 5; ++y) {
+        for (int x = 26; x < image.width() - 5; ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    }
+    return darkest;
+}
 
 // What the user sets in the dialog, by clicks and typing.
 struct Entries {
@@ -106,6 +134,13 @@ class TestScoreDialog : public QObject {
 private slots:
     void builtState();
     void tabOrder();
+    void arrowsAndSpace();
+    void mnemonics_data();
+    void mnemonics();
+    void returnAndEscape_data();
+    void returnAndEscape();
+    void returnBeforeCalculer();
+    void disabledLooksDisabled();
     void toggles_data();
     void toggles();
     void calculer_data();
@@ -137,20 +172,20 @@ void TestScoreDialog::builtState()
     QCOMPARE(d.Label7->text(), QStringLiteral("Donne n °"));
     QCOMPARE(d.Label1->text(), QStringLiteral("Points"));
     QCOMPARE(d.Label2->text(), QStringLiteral("effectués par"));
-    QCOMPARE(d.SpeedButton1->text(), QStringLiteral("le preneur"));
-    QCOMPARE(d.SpeedButton2->text(), QStringLiteral("la défense"));
+    QCOMPARE(words(d.SpeedButton1), QStringLiteral("le preneur"));
+    QCOMPARE(words(d.SpeedButton2), QStringLiteral("la défense"));
     QCOMPARE(d.Label4->text(), QStringLiteral("nombre de bouts"));
     QCOMPARE(d.Label3->text(), QStringLiteral("contrat demandé"));
-    QCOMPARE(d.SpeedButton6->text(), QStringLiteral("garde contre le chien"));
-    QCOMPARE(d.SpeedButton13->text(), QStringLiteral("petit au bout"));
-    QCOMPARE(d.SpeedButton18->text(), QStringLiteral("poignée triple"));
-    QCOMPARE(d.SpeedButton14->text(), QStringLiteral("chelem réalisé"));
-    QCOMPARE(d.BitBtn4->text(), QStringLiteral("CALCULER"));
+    QCOMPARE(words(d.SpeedButton6), QStringLiteral("garde contre le chien"));
+    QCOMPARE(words(d.SpeedButton13), QStringLiteral("petit au bout"));
+    QCOMPARE(words(d.SpeedButton18), QStringLiteral("poignée triple"));
+    QCOMPARE(words(d.SpeedButton14), QStringLiteral("chelem réalisé"));
+    QCOMPARE(words(d.BitBtn4), QStringLiteral("CALCULER"));
     QCOMPARE(d.Label8->text(), QStringLiteral("le preneur marque :"));
     QCOMPARE(d.Label9->text(), QStringLiteral("la défense marque :"));
-    QCOMPARE(d.OKBtn->text(), QStringLiteral("Ok"));
-    QCOMPARE(d.CancelBtn->text(), QStringLiteral("annuler"));
-    QCOMPARE(d.HelpBtn->text(), QStringLiteral("aide"));
+    QCOMPARE(words(d.OKBtn), QStringLiteral("Ok"));
+    QCOMPARE(words(d.CancelBtn), QStringLiteral("annuler"));
+    QCOMPARE(words(d.HelpBtn), QStringLiteral("aide"));
 
     QCOMPARE(d.Edit2->text(), QStringLiteral("1"));
     QVERIFY(d.Edit2->isReadOnly());
@@ -175,14 +210,218 @@ void TestScoreDialog::tabOrder()
 {
     Table t(kFour, 4);
     Tformcalc &d = t.dialog;
-    QList<QWidget *> order;
-    QWidget *w = d.OKBtn;
-    do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == &d)
-            order << w;
-        w = w->nextInFocusChain();
-    } while (w != d.OKBtn);
-    QCOMPARE(order, (QList<QWidget *>{d.OKBtn, d.CancelBtn, d.HelpBtn, d.Edit1, d.Edit3, d.Edit4, d.BitBtn4}));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const auto tabStops = [&d] {
+        QList<QWidget *> stops{QApplication::focusWidget()};
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == stops.first())
+                break;
+            stops << QApplication::focusWidget();
+        }
+        return stops;
+    };
+    // One stop per group of toggles, at its pressed one; "Ok" is left out
+    // while it is disabled.
+    QList<QWidget *> expected{d.Edit1,         d.SpeedButton1,  d.SpeedButton9,  d.SpeedButton11,
+                              d.SpeedButton4,  d.SpeedButton13, d.SpeedButton15, d.SpeedButton16,
+                              d.SpeedButton20, d.SpeedButton14, d.BitBtn4,       d.Edit3,
+                              d.Edit4,         d.CancelBtn,     d.HelpBtn};
+    QCOMPARE(tabStops(), expected);
+
+    QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
+    d.Edit1->setFocus();
+    expected.insert(expected.indexOf(d.CancelBtn), d.OKBtn);
+    QCOMPARE(tabStops(), expected);
+
+    // Shift+Tab walks back.
+    QTest::keyClick(d.Edit1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), d.HelpBtn);
+}
+
+void TestScoreDialog::arrowsAndSpace()
+{
+    Table t(kFour, 4);
+    Tformcalc &d = t.dialog;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget(), d.Edit1);
+
+    // Oudlers: the arrows move among the counts without pressing them,
+    // Space presses the focused one.
+    d.SpeedButton9->setFocus(Qt::TabFocusReason);
+    QVERIFY(keyboard::press(Qt::Key_Right));
+    QCOMPARE(QApplication::focusWidget(), d.SpeedButton10);
+    QVERIFY(d.SpeedButton9->isChecked() && !d.SpeedButton10->isChecked());
+    QVERIFY(keyboard::press(Qt::Key_Right));  // the end of the group
+    QCOMPARE(QApplication::focusWidget(), d.SpeedButton10);
+    QVERIFY(keyboard::press(Qt::Key_Space));
+    QVERIFY(d.SpeedButton10->isChecked() && !d.SpeedButton9->isChecked());
+    QVERIFY(keyboard::press(Qt::Key_Up));
+    QVERIFY(keyboard::press(Qt::Key_Left));
+    QCOMPARE(QApplication::focusWidget(), d.SpeedButton8);
+
+    // Poignées: Space presses and releases the focused one.
+    d.SpeedButton16->setFocus(Qt::TabFocusReason);
+    QVERIFY(keyboard::press(Qt::Key_Down));
+    QCOMPARE(QApplication::focusWidget(), d.SpeedButton17);
+    QVERIFY(keyboard::press(Qt::Key_Space));
+    QVERIFY(d.SpeedButton17->isChecked() && !d.SpeedButton16->isChecked());
+    QVERIFY(keyboard::press(Qt::Key_Space));
+    QVERIFY(!d.SpeedButton17->isChecked());
+
+    // Tab goes on from the toggle last focused in the group.
+    QVERIFY(keyboard::press(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), d.SpeedButton20);
+    QVERIFY(keyboard::press(Qt::Key_Backtab, Qt::ShiftModifier));
+    QCOMPARE(QApplication::focusWidget(), d.SpeedButton17);
+}
+
+void TestScoreDialog::mnemonics_data()
+{
+    QTest::addColumn<Translations>("translations");
+    QTest::newRow("French") << Translations{};
+    // Words that share their letters: every caption still gets its own.
+    QTest::newRow("a translation") << Translations{
+        {int(velmora::Msg::rspreneur), "taker"},       {int(velmora::Msg::rsdefense), "defence"},
+        {int(velmora::Msg::rsprise), "take"},          {int(velmora::Msg::rsgarde), "guard"},
+        {int(velmora::Msg::rsgardesans), "guard without"}, {int(velmora::Msg::rsgardecontre), "guard against"},
+        {int(velmora::Msg::rsok), "OK"},               {int(velmora::Msg::rsannuler), "Cancel & close"},
+        {int(velmora::Msg::rscalcul), "SCORE"},        {int(velmora::Msg::rsaide), "help"}};
+}
+
+void TestScoreDialog::mnemonics()
+{
+    QFETCH(Translations, translations);
+    for (const auto &[index, text] : translations)
+        velmora::setCurrentText(std::size_t(index), text.toStdString());
+    Table t(kFour, 4);
+    velmora::resetMessages();
+
+    QSet<QKeySequence> seen;
+    const QList<QAbstractButton *> buttons = t.dialog.findChildren<QAbstractButton *>();
+    QCOMPARE(buttons.size(), 24);
+    for (QAbstractButton *b : buttons) {
+        const QKeySequence key = QKeySequence::mnemonic(b->text());
+        QVERIFY2(!key.isEmpty(), qPrintable(b->objectName() + QStringLiteral(": ") + b->text()));
+        QVERIFY2(!seen.contains(key), qPrintable(b->objectName() + QStringLiteral(": ") + b->text()));
+        seen.insert(key);
+    }
+    for (const auto &[index, text] : translations) {
+        if (index == int(velmora::Msg::rsdefense))
+            QCOMPARE(words(t.dialog.SpeedButton19), text);
+        if (index == int(velmora::Msg::rsannuler))
+            QCOMPARE(words(t.dialog.CancelBtn), text);
+    }
+
+    // A mnemonic presses its toggle at once, and the focus goes with it.
+    t.dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.dialog));
+    const QKeySequence garde = QKeySequence::mnemonic(t.dialog.SpeedButton5->text());
+    QTest::keyClick(t.dialog.Edit1, Qt::Key(garde[0].key()), garde[0].keyboardModifiers());
+    QVERIFY(t.dialog.SpeedButton5->isChecked());
+    QVERIFY(!t.dialog.SpeedButton4->isChecked());
+    QCOMPARE(QApplication::focusWidget(), t.dialog.SpeedButton5);
+}
+
+void TestScoreDialog::returnAndEscape_data()
+{
+    QTest::addColumn<QString>("focus");      // where Return is pressed, after "CALCULER"
+    QTest::addColumn<int>("result");         // the dialog's result
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("points field: Return runs CALCULER, then Ok") << "Edit1" << int(QDialog::Accepted) << true;
+    QTest::newRow("a toggle presses Ok") << "SpeedButton13" << int(QDialog::Accepted) << true;
+    QTest::newRow("the attack's result presses Ok") << "Edit3" << int(QDialog::Accepted) << true;
+    QTest::newRow("a focused annuler presses annuler") << "CancelBtn" << int(QDialog::Rejected) << false;
+    QTest::newRow("Escape is annuler") << "" << int(QDialog::Rejected) << false;
+}
+
+void TestScoreDialog::returnAndEscape()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, result);
+    QFETCH(bool, stored);
+
+    ScriptedDialogs seam;
+    seam.modalSteps = {pickerSteps::choose(QStringLiteral("Bruno"))};
+    Table t(kFour, 4);
+    Tformcalc &d = t.dialog;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(keyboard::type(QStringLiteral("45")));
+    QCOMPARE(d.Edit1->text(), QStringLiteral("45"));
+
+    // Return in the points field runs "CALCULER" and hands the focus to Ok.
+    QVERIFY(keyboard::press(Qt::Key_Return));
+    QVERIFY(d.OKBtn->isEnabled());
+    QCOMPARE(d.Edit3->text(), QStringLiteral("+174"));
+    QCOMPARE(QApplication::focusWidget(), d.OKBtn);
+    QVERIFY(d.isVisible());
+
+    if (focus.isEmpty()) {
+        QVERIFY(keyboard::press(Qt::Key_Escape));
+    } else {
+        d.findChild<QWidget *>(focus)->setFocus(Qt::TabFocusReason);
+        QVERIFY(keyboard::press(Qt::Key_Return));
+        // In the points field, Return runs "CALCULER" again: Ok has the focus
+        // and the next Return.
+        if (focus == QStringLiteral("Edit1")) {
+            QVERIFY(d.isVisible());
+            QCOMPARE(QApplication::focusWidget(), d.OKBtn);
+            QVERIFY(keyboard::press(Qt::Key_Return));
+        }
+    }
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), result);
+    QCOMPARE(t.counter.text(), stored ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(seam.entries(QStringLiteral("picker")).size(), stored ? 1 : 0);
+}
+
+void TestScoreDialog::returnBeforeCalculer()
+{
+    Table t(kFour, 4);
+    Tformcalc &d = t.dialog;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Before "CALCULER", Return on a toggle runs it rather than the disabled
+    // Ok, leaving the toggle as it was; Ok then has the focus.
+    d.SpeedButton13->setFocus(Qt::TabFocusReason);
+    QVERIFY(keyboard::press(Qt::Key_Return));
+    QVERIFY(d.OKBtn->isEnabled());
+    QVERIFY(d.Edit3->text() != QStringLiteral("à calculer"));
+    QVERIFY(!d.SpeedButton13->isChecked());
+    QCOMPARE(QApplication::focusWidget(), d.OKBtn);
+    QVERIFY(d.isVisible());
+
+    // A mnemonic runs it too, from wherever the focus is.
+    d.Edit3->setFocus(Qt::TabFocusReason);
+    d.OKBtn->setEnabled(false);
+    const QKeySequence calculer = QKeySequence::mnemonic(d.BitBtn4->text());
+    QTest::keyClick(d.Edit3, Qt::Key(calculer[0].key()), calculer[0].keyboardModifiers());
+    QTRY_VERIFY(d.OKBtn->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), d.OKBtn);
+}
+
+void TestScoreDialog::disabledLooksDisabled()
+{
+    Table t(kFour, 4);
+    Tformcalc &d = t.dialog;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(!d.OKBtn->isEnabled());
+    const QPalette style = QApplication::palette(d.OKBtn);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
+        QCOMPARE(d.OKBtn->palette().color(QPalette::Disabled, role), style.color(QPalette::Disabled, role));
+        QCOMPARE(d.OKBtn->palette().color(QPalette::Active, role), QColor(Qt::black));
+    }
+    // Drawn: the caption of the disabled Ok is far lighter than that of the
+    // enabled one.
+    const int disabled = darkestInCaption(d.OKBtn);
+    d.OKBtn->setEnabled(true);
+    const int enabled = darkestInCaption(d.OKBtn);
+    QVERIFY2(disabled - enabled > 60, qPrintable(QStringLiteral("%1 / %2").arg(disabled).arg(enabled)));
 }
 
 void TestScoreDialog::toggles_data()

@@ -60,6 +60,8 @@ private slots:
     void cleanup() { velmora::resetMessages(); }
     void languageIds_data();
     void languageIds();
+    void messagesSetting_data();
+    void messagesSetting();
     void catalogues_data();
     void catalogues();
     void shippedEnglishCatalogue();
@@ -70,24 +72,61 @@ private slots:
 
 void TestTranslate::languageIds_data()
 {
-    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("fallback");
-    QTest::newRow("French (France)") << QLocale("fr_FR") << "fr_FR" << "fr";
-    QTest::newRow("French (Belgium)") << QLocale("fr_BE") << "fr_BE" << "fr";
-    QTest::newRow("English (United States)") << QLocale("en_US") << "en_US" << "en";
-    QTest::newRow("language alone gets its usual country") << QLocale("de") << "de_DE" << "de";
-    QTest::newRow("C locale gives nothing") << QLocale::c() << "" << "";
+    // A language alone must not pick up the country Qt would fill in: "fr"
+    // reads velmora.fr.po only, never velmora.fr_FR.po.
+    QTest::newRow("fr") << "fr" << "" << "fr";
+    QTest::newRow("fr_BE.UTF-8") << "fr_BE.UTF-8" << "fr_BE" << "fr";
+    QTest::newRow("en_US.UTF-8") << "en_US.UTF-8" << "en_US" << "en";
+    QTest::newRow("modifier and odd case") << "FR_fr.ISO-8859-15@euro" << "fr_FR" << "fr";
+    QTest::newRow("C") << "C" << "" << "";
+    QTest::newRow("C.UTF-8") << "C.UTF-8" << "" << "";
+    QTest::newRow("POSIX") << "POSIX" << "" << "";
+    QTest::newRow("nothing") << "" << "" << "";
 }
 
 void TestTranslate::languageIds()
 {
-    QFETCH(QLocale, locale);
+    QFETCH(QString, setting);
     QFETCH(QString, language);
     QFETCH(QString, fallback);
-    const velmora::i18n::LanguageIds ids = velmora::i18n::languageIds(locale);
+    const velmora::i18n::LanguageIds ids = velmora::i18n::languageIds(setting);
     QCOMPARE(ids.language, language);
     QCOMPARE(ids.fallback, fallback);
+}
+
+void TestTranslate::messagesSetting_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("LC_ALL first") << QStringList{"LC_ALL=de_DE", "LC_MESSAGES=en_GB", "LANG=fr"} << "de_DE";
+    QTest::newRow("LC_MESSAGES before LANG") << QStringList{"LC_MESSAGES=en_GB", "LANG=fr"} << "en_GB";
+    QTest::newRow("an empty LC_ALL counts as unset") << QStringList{"LC_ALL=", "LANG=fr_BE.UTF-8"} << "fr_BE.UTF-8";
+    QTest::newRow("none set") << QStringList{} << "";
+}
+
+void TestTranslate::messagesSetting()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, setting);
+    const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    QHash<QByteArray, QByteArray> saved;
+    for (const char *name : names) {
+        if (qEnvironmentVariableIsSet(name))
+            saved.insert(name, qgetenv(name));
+        qunsetenv(name);
+    }
+    for (const QString &e : environment)
+        qputenv(e.section(QLatin1Char('='), 0, 0).toLatin1(), e.section(QLatin1Char('='), 1).toLatin1());
+    const QString got = velmora::i18n::messagesSetting();
+    for (const char *name : names) {
+        qunsetenv(name);
+        if (saved.contains(name))
+            qputenv(name, saved.value(name));
+    }
+    QCOMPARE(got, setting);
 }
 
 void TestTranslate::catalogues_data()
@@ -300,6 +339,11 @@ void TestTranslate::cliSpeaksTheCatalogue_data()
     QTest::newRow("English catalogue, French locale")
         << QStringList{"LC_ALL=fr_FR.UTF-8", "LANG=fr_FR.UTF-8"} << Files{{"velmora.en.po", english}} << frenchFirst
         << frenchLast << QByteArray();
+    QTest::newRow("a language alone leaves its country's catalogue alone")
+        << QStringList{"LANG=fr"}
+        << Files{{"velmora.fr_FR.po", entry("unit6.rsdtailduscore", "x", "Par la France")},
+                 {"velmora.fr.po", entry("unit6.rsdtailduscore", "x", "En fran\xc3\xa7" "ais")}}
+        << QByteArray("En fran\xc3\xa7" "ais") << frenchLast << QByteArray();
     QTest::newRow("C locale") << QStringList{"LC_ALL=C", "LANG=C"} << Files{{"velmora.en.po", english}}
                               << frenchFirst << frenchLast << QByteArray();
     QTest::newRow("no catalogue") << us << Files{} << frenchFirst << frenchLast << QByteArray();

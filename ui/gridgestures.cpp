@@ -100,9 +100,13 @@ void GridGestures::StringGrid1MouseUp(QMouseEvent *) { StringGrid1MouseUp(); }
 
 void GridGestures::StringGrid1DblClick(QMouseEvent *event)
 {
-    // Only the left button double-clicks, as in the rest of the desktop.
+    // Only the left button double-clicks, as in the rest of the desktop. Two
+    // quick right presses are two notes: Qt reports the second as a double
+    // click.
     if (event->button() == Qt::LeftButton)
         StringGrid1DblClick(event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        StringGrid1MouseDown(event);
 }
 
 QStringList GridGestures::noteLines(int column, int row) const

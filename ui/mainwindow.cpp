@@ -5,6 +5,7 @@
 #include "browser.h"
 #include "gamehistory.h"
 #include "gridgestures.h"
+#include "mnemonic.h"
 #include "scoredialog.h"
 #include "storage/csvexport.h"
 #include "storage/savedgame.h"
@@ -337,7 +338,8 @@ void TForm1::setCaptions()
     BitBtn1->setText(msg(Msg::rsfermer));
     fitText(Label2, msg(Msg::rsjoueur));
     fitText(Label4, msg(Msg::rspartiesjouees));
-    BitBtn4->setText(msg(Msg::rsajoutscore));
+    // Alt+A, the usual way into the score entry dialog.
+    BitBtn4->setText(velmora::withMnemonic(msg(Msg::rsajoutscore), QStringLiteral("a")));
     fitText(Label9, msg(Msg::rsaidememoire));
     fitText(Label3, msg(Msg::rstotal));
     fitText(Label1, msg(Msg::rsmorts));

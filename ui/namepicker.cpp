@@ -2,9 +2,11 @@
 
 #include "core/game.h"
 #include "dialogseam.h"
+#include "mnemonic.h"
 #include "uitext.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,8 +32,8 @@ TFormQui::TFormQui(velmora::Game &game, QWidget *parent)
     setFixedSize(317, 214);
     setFont(velmora::dialogFont(11));
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    pal.setColor(QPalette::ButtonText, Qt::black);
+    velmora::setEnabledColour(pal, QPalette::WindowText, Qt::black);
+    velmora::setEnabledColour(pal, QPalette::ButtonText, Qt::black);
     setPalette(pal);
 
     Bevel1 = new QFrame(this);
@@ -52,6 +54,7 @@ TFormQui::TFormQui(velmora::Game &game, QWidget *parent)
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
     ListBox1->addItem(QStringLiteral("..."));
+    ListBox1->installEventFilter(this);
 
     OKBtn = new QPushButton(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -72,15 +75,40 @@ TFormQui::TFormQui(velmora::Game &game, QWidget *parent)
     connect(CancelBtn, &QPushButton::clicked, this, &TFormQui::CancelBtnClick);
 
     Label1->setText(velmora::msg(Msg::rsquitaitlepre));
-    OKBtn->setText(velmora::msg(Msg::rsok));
-    CancelBtn->setText(velmora::msg(Msg::rsannuler));
+    const QStringList captions = velmora::withMnemonics(
+        {{velmora::msg(Msg::rsok), QStringLiteral("o")}, {velmora::msg(Msg::rsannuler), QStringLiteral("a")}});
+    OKBtn->setText(captions.at(0));
+    CancelBtn->setText(captions.at(1));
     setWindowTitle(velmora::msg(Msg::rsselectionneznom));
 }
 
 void TFormQui::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    ListBox1->setFocus();
+    // A line already chosen (the taker again for the partner) stays chosen
+    // and current; otherwise the first line is current but not chosen, so
+    // that Down chooses it.
+    const int chosen = selectedLine();
+    if (chosen >= 0)
+        ListBox1->setCurrentRow(chosen, QItemSelectionModel::ClearAndSelect);
+    else if (ListBox1->count() > 0)
+        ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    ListBox1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormQui::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress && selectedLine() < 0) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // With nothing chosen yet, the first Up or Down chooses the current
+        // line instead of moving past it.
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && ListBox1->count() > 0) {
+            const int line = ListBox1->currentRow() >= 0 ? ListBox1->currentRow() : 0;
+            ListBox1->setCurrentRow(line, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TFormQui::selectedLine() const

@@ -3,6 +3,7 @@
 #include "core/explanation.h"
 #include "core/scoring.h"
 #include "dialogseam.h"
+#include "mnemonic.h"
 #include "namepicker.h"
 #include "storage/datetimetext.h"
 #include "uitext.h"
@@ -15,10 +16,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QToolButton>
 
+#include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,10 +42,30 @@ QLineEdit *field(QWidget *parent, const char *name, int x, int y, int w, int h)
 
 QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
+    // Return on a focused button presses that button.
     auto *b = velmora::placed<QPushButton>(parent, name, x, y, w, h);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
     return b;
 }
+
+// A toggle whose mnemonic presses it at once, as a click would, so that the
+// next key already finds it pressed (a push button's mnemonic only releases
+// it a moment later).
+class Toggle : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(e)->isAmbiguous() && isEnabled()) {
+            setFocus(Qt::ShortcutFocusReason);
+            click();
+            return true;
+        }
+        return QToolButton::event(e);
+    }
+};
 
 void setTextColour(QLineEdit *e, const QColor &c)
 {
@@ -66,12 +90,28 @@ void makeReleasable(std::initializer_list<QToolButton *> group)
     }
 }
 
-void makeExclusive(QObject *owner, std::initializer_list<QToolButton *> buttons)
+// A group of toggles is one stop of the Tab key (Qt's button groups keep only
+// the last focused member in the Tab chain); the dialog moves between its
+// members with the arrow keys.
+void makeGroup(QObject *owner, std::initializer_list<QToolButton *> buttons, bool exclusive)
 {
     auto *group = new QButtonGroup(owner);
-    group->setExclusive(true);
+    group->setExclusive(exclusive);
     for (QToolButton *b : buttons)
         group->addButton(b);
+}
+
+void makeExclusive(QObject *owner, std::initializer_list<QToolButton *> buttons) { makeGroup(owner, buttons, true); }
+
+// The toggle before or after `b` in its group, in the order of the layout;
+// null at either end or outside a group.
+QAbstractButton *neighbour(QAbstractButton *b, int step)
+{
+    if (!b->group())
+        return nullptr;
+    const QList<QAbstractButton *> members = b->group()->buttons();
+    const qsizetype at = members.indexOf(b) + step;
+    return at >= 0 && at < members.size() ? members.at(at) : nullptr;
 }
 
 }  // namespace
@@ -84,9 +124,8 @@ Tformcalc::Tformcalc(velmora::Game &game, QLineEdit &dealsCounter, QWidget *pare
     setFixedSize(548, 323);
     setFont(velmora::dialogFont(11));
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    pal.setColor(QPalette::ButtonText, Qt::black);
-    pal.setColor(QPalette::Text, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        velmora::setEnabledColour(pal, role, Qt::black);
     setPalette(pal);
     buildControls();
     setCaptions();
@@ -94,11 +133,13 @@ Tformcalc::Tformcalc(velmora::Game &game, QLineEdit &dealsCounter, QWidget *pare
 
 QToolButton *Tformcalc::toggle(const char *name, int x, int y, int w, int h)
 {
-    auto *b = new QToolButton(this);
+    auto *b = new Toggle(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, h);
     b->setCheckable(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab and the arrow keys; a click leaves the focus where it is.
+    b->setFocusPolicy(Qt::TabFocus);
+    b->installEventFilter(this);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setStyleSheet(velmora::toggleStyle());
     return b;
@@ -151,6 +192,7 @@ void Tformcalc::buildControls()
     makeExclusive(this, {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6});
     makeExclusive(this, {SpeedButton15, SpeedButton19});
     makeReleasable({SpeedButton16, SpeedButton17, SpeedButton18});
+    makeGroup(this, {SpeedButton16, SpeedButton17, SpeedButton18}, false);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -183,19 +225,25 @@ void Tformcalc::buildControls()
     OKBtn = button(this, "OKBtn", 296, 284, 77, 27);
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     OKBtn->setEnabled(false);
+    OKBtn->installEventFilter(this);
+    BitBtn4->setDefault(true);
     CancelBtn = button(this, "CancelBtn", 376, 284, 77, 27);
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     HelpBtn = button(this, "HelpBtn", 456, 284, 77, 27);
     HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
-    setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, HelpBtn);
-    setTabOrder(HelpBtn, Edit1);
-    setTabOrder(Edit1, Edit3);
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, BitBtn4);
+    // The entries in the order of the layout, then the results and the
+    // buttons.
+    QWidget *order[] = {Edit1,         SpeedButton1,  SpeedButton2,  SpeedButton7,  SpeedButton8,  SpeedButton9,
+                        SpeedButton10, SpeedButton11, SpeedButton12, SpeedButton3,  SpeedButton4,  SpeedButton5,
+                        SpeedButton6,  SpeedButton13, SpeedButton15, SpeedButton19, SpeedButton16, SpeedButton17,
+                        SpeedButton18, SpeedButton20, SpeedButton14, BitBtn4,       Edit3,         Edit4,
+                        OKBtn,         CancelBtn,     HelpBtn};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     connect(BitBtn4, &QPushButton::clicked, this, &Tformcalc::BitBtn4Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &Tformcalc::focusOkAfterCalculation);
     connect(OKBtn, &QPushButton::clicked, this, &Tformcalc::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &Tformcalc::CancelBtnClick);
     connect(HelpBtn, &QPushButton::clicked, this, &Tformcalc::HelpBtnClick);
@@ -208,35 +256,46 @@ void Tformcalc::setCaptions()
     Label7->setText(msg(Msg::rspartienr));
     Label1->setText(msg(Msg::rspoint));
     Label2->setText(msg(Msg::rseffectuespar));
-    SpeedButton1->setText(QStringLiteral("le preneur"));
-    SpeedButton2->setText(QStringLiteral("la défense"));
     Label4->setText(msg(Msg::rsnbdebouts));
-    SpeedButton7->setText(QStringLiteral("0"));
-    SpeedButton8->setText(QStringLiteral("1"));
-    SpeedButton9->setText(QStringLiteral("2"));
-    SpeedButton10->setText(QStringLiteral("3"));
-    SpeedButton11->setText(msg(Msg::rspreneur));
-    SpeedButton12->setText(msg(Msg::rsdefense));
     Label3->setText(msg(Msg::rscontratdemande));
-    SpeedButton3->setText(msg(Msg::rsprise));
-    SpeedButton4->setText(msg(Msg::rsgarde));
-    SpeedButton5->setText(msg(Msg::rsgardesans));
-    SpeedButton6->setText(msg(Msg::rsgardecontre));
     Label5->setText(msg(Msg::rsprimes));
-    SpeedButton13->setText(msg(Msg::rspetitaubout));
-    SpeedButton15->setText(msg(Msg::rspreneur));
-    SpeedButton19->setText(msg(Msg::rsdefense));
-    SpeedButton16->setText(msg(Msg::rspoigneesimple));
-    SpeedButton17->setText(msg(Msg::rspoigneedouble));
-    SpeedButton18->setText(msg(Msg::rspoigneetriple));
-    SpeedButton20->setText(msg(Msg::rschelemannonce));
-    SpeedButton14->setText(msg(Msg::rschelemrealise));
-    BitBtn4->setText(msg(Msg::rscalcul));
     Label8->setText(msg(Msg::rslepreneurmarque));
     Label9->setText(msg(Msg::rsladefensemarque));
-    OKBtn->setText(msg(Msg::rsok));
-    CancelBtn->setText(msg(Msg::rsannuler));
-    HelpBtn->setText(msg(Msg::rsaide));
+
+    // Every toggle and button gets its own mnemonic; the letters asked for
+    // suit the French captions, a translation gets letters of its own.
+    const std::vector<std::pair<QAbstractButton *, velmora::Caption>> captions{
+        {SpeedButton1, {QStringLiteral("le preneur"), QStringLiteral("l")}},
+        {SpeedButton2, {QStringLiteral("la défense"), QStringLiteral("d")}},
+        {SpeedButton7, {QStringLiteral("0"), {}}},
+        {SpeedButton8, {QStringLiteral("1"), {}}},
+        {SpeedButton9, {QStringLiteral("2"), {}}},
+        {SpeedButton10, {QStringLiteral("3"), {}}},
+        {SpeedButton11, {msg(Msg::rspreneur), QStringLiteral("r")}},
+        {SpeedButton12, {msg(Msg::rsdefense), QStringLiteral("f")}},
+        {SpeedButton3, {msg(Msg::rsprise), QStringLiteral("p")}},
+        {SpeedButton4, {msg(Msg::rsgarde), QStringLiteral("g")}},
+        {SpeedButton5, {msg(Msg::rsgardesans), QStringLiteral("s")}},
+        {SpeedButton6, {msg(Msg::rsgardecontre), QStringLiteral("o")}},
+        {SpeedButton13, {msg(Msg::rspetitaubout), QStringLiteral("b")}},
+        {SpeedButton15, {msg(Msg::rspreneur), QStringLiteral("n")}},
+        {SpeedButton19, {msg(Msg::rsdefense), QStringLiteral("e")}},
+        {SpeedButton16, {msg(Msg::rspoigneesimple), QStringLiteral("m")}},
+        {SpeedButton17, {msg(Msg::rspoigneedouble), QStringLiteral("u")}},
+        {SpeedButton18, {msg(Msg::rspoigneetriple), QStringLiteral("t")}},
+        {SpeedButton20, {msg(Msg::rschelemannonce), QStringLiteral("h")}},
+        {SpeedButton14, {msg(Msg::rschelemrealise), QStringLiteral("é")}},
+        {BitBtn4, {msg(Msg::rscalcul), QStringLiteral("c")}},
+        {OKBtn, {msg(Msg::rsok), QStringLiteral("ok")}},
+        {CancelBtn, {msg(Msg::rsannuler), QStringLiteral("a")}},
+        {HelpBtn, {msg(Msg::rsaide), QStringLiteral("i")}},
+    };
+    std::vector<velmora::Caption> texts;
+    for (const auto &c : captions)
+        texts.push_back(c.second);
+    const QStringList marked = velmora::withMnemonics(texts);
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        captions[i].first->setText(marked.at(qsizetype(i)));
     showPendingResults();
 }
 
@@ -485,7 +544,44 @@ void Tformcalc::HelpBtnClick()
         helpCommand();
 }
 
-void Tformcalc::FormActivate() { Edit1->setFocus(); }
+void Tformcalc::FormActivate()
+{
+    Edit1->setFocus();
+    // Typing replaces the points at once.
+    Edit1->selectAll();
+}
+
+// "Ok" is the next step after "CALCULER", whatever ran it: Return then
+// stores the deal.
+void Tformcalc::focusOkAfterCalculation()
+{
+    if (OKBtn->isEnabled())
+        OKBtn->setFocus(Qt::TabFocusReason);
+}
+
+// Return presses "CALCULER" until it has run, "Ok" afterwards.
+void Tformcalc::followOkEnabled() { (OKBtn->isEnabled() ? OKBtn : BitBtn4)->setDefault(true); }
+
+bool Tformcalc::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == OKBtn && event->type() == QEvent::EnabledChange) {
+        followOkEnabled();
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *toggle = qobject_cast<QAbstractButton *>(watched);
+        int step = 0;
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up)
+            step = -1;
+        else if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
+            step = 1;
+        if (toggle && toggle->group() && step != 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (QAbstractButton *next = neighbour(toggle, step))
+                next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void Tformcalc::FormKeyDown(int key)
 {
@@ -496,6 +592,13 @@ void Tformcalc::FormKeyDown(int key)
 void Tformcalc::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Tab enters each group at its pressed toggle, or at its first one.
+    for (QButtonGroup *group : findChildren<QButtonGroup *>()) {
+        const QList<QAbstractButton *> members = group->buttons();
+        QAbstractButton *stop = group->checkedButton() ? group->checkedButton() : members.first();
+        for (QAbstractButton *b : members)
+            b->setFocusPolicy(b == stop ? Qt::TabFocus : Qt::NoFocus);
+    }
     FormActivate();
 }
 
@@ -513,5 +616,10 @@ void Tformcalc::keyPressEvent(QKeyEvent *event)
     QWidget *focus = focusWidget();
     if (!focus || focus == this)
         FormKeyDown(event->key());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focus == Edit1 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        BitBtn4->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }

@@ -115,6 +115,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     void done(int result) override;
@@ -131,6 +132,8 @@ private:
     void showPendingResults();
     void FormActivate();
     void FormKeyDown(int key);
+    void focusOkAfterCalculation();
+    void followOkEnabled();
 
     velmora::Game &game_;
     QLineEdit &dealsCounter_;

@@ -1,6 +1,7 @@
 #include "stringgrid.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -87,6 +88,9 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    // Tab and Shift+Tab go on to the window's next and previous controls;
+    // the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setItemDelegate(new TitleCellDelegate(this));
 
     titleColumn_ = makeTitleView(this, QStringLiteral("titleColumn"));
@@ -206,6 +210,32 @@ QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIn
     if (index.isValid() && isTitleCell(index.column(), index.row()))
         return QItemSelectionModel::NoUpdate;
     return QTableWidget::selectionCommand(index, event);
+}
+
+// The right button shows notes over the grid (their owner watches the
+// viewport); it never selects a cell nor moves the current one.
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        QTableWidget::mousePressEvent(event);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        QTableWidget::mouseReleaseEvent(event);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        QTableWidget::mouseDoubleClickEvent(event);
 }
 
 void TStringGrid::updateGeometries()

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QFont>
 #include <QString>
@@ -28,6 +29,14 @@ inline QStringList toQt(const std::vector<std::string> &lines)
     for (const std::string &l : lines)
         out << QString::fromStdString(l);
     return out;
+}
+
+// Sets a colour of the enabled looks only (active and inactive windows), so
+// that a disabled control keeps the style's disabled colours.
+inline void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor &colour)
+{
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
 }
 
 // Velmora's sans-serif font at the given pixel height: an Arial-like face
@@ -70,7 +79,9 @@ inline QString toggleStyle()
         "QToolButton:hover { border-color: #6f93cc; }"
         "QToolButton:checked { border: 1px solid #2f5fa8;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #b7cdee, stop:1 #d3e1f6); }"
-        "QToolButton:pressed { background: #aac3ea; }");
+        "QToolButton:pressed { background: #aac3ea; }"
+        "QToolButton:disabled { color: palette(mid); border-color: #c4c4c4; background: #f0f0f0; }"
+        "QToolButton:focus { border: 2px dashed #c05800; }");
 }
 
 // Colours of the scores: red below zero, blue otherwise.

@@ -2,8 +2,11 @@
 
 #include "core/messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <exception>
 #include <iostream>
@@ -50,15 +53,40 @@ void applyFile(const QString &path, std::ostream &diagnostics)
 
 }  // namespace
 
-LanguageIds languageIds(const QLocale &locale)
+LanguageIds languageIds(const QString &setting)
 {
-    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+    // language[_COUNTRY][.charset][@modifier]
+    QString name = setting;
+    name.truncate(name.indexOf(QLatin1Char('@')) < 0 ? name.size() : name.indexOf(QLatin1Char('@')));
+    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    const QStringList parts = name.split(QLatin1Char('_'));
+    const auto letters = [](const QString &s, int min, int max) {
+        if (s.size() < min || s.size() > max)
+            return false;
+        for (const QChar c : s) {
+            if (c.unicode() > 0x7f || !c.isLetter())
+                return false;
+        }
+        return true;
+    };
+    if (parts.size() > 2 || !letters(parts.first(), 2, 3))
         return {};
-    const QString name = locale.name();
-    const int cut = name.indexOf(QLatin1Char('_'));
-    if (cut <= 0)
-        return {QString(), name};
-    return {name, name.left(cut)};
+    const QString language = parts.first().toLower();
+    if (parts.size() == 1)
+        return {QString(), language};
+    if (!letters(parts.at(1), 2, 2))
+        return {QString(), language};
+    return {language + QLatin1Char('_') + parts.at(1).toUpper(), language};
+}
+
+QString messagesSetting()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
 }
 
 QString catalogueFileName(const QString &id) { return QStringLiteral("velmora.%1.po").arg(id); }
@@ -119,10 +147,26 @@ void translateFrom(const QString &dir, const QString &language, const QString &f
     }
 }
 
+QTranslator *installQtTranslations(QCoreApplication &app)
+{
+    const LanguageIds ids = languageIds(messagesSetting());
+    const QString id = ids.language.isEmpty() ? ids.fallback : ids.language;
+    if (id.isEmpty())
+        return nullptr;
+    // "qtbase_fr_BE" falls back to "qtbase_fr" by itself.
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_") + id, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
 }  // namespace velmora::i18n
 
 void TRANSLATE()
 {
-    const velmora::i18n::LanguageIds ids = velmora::i18n::languageIds(QLocale::system());
+    const velmora::i18n::LanguageIds ids = velmora::i18n::languageIds(velmora::i18n::messagesSetting());
     velmora::i18n::translateFrom(QStringLiteral("."), ids.language, ids.fallback, std::cerr);
 }

@@ -2,11 +2,13 @@
 
 #include "poreader.h"
 
-#include <QLocale>
 #include <QString>
 
 #include <cstddef>
 #include <ostream>
+
+class QCoreApplication;
+class QTranslator;
 
 // Applies the translation catalogue of the user's language to the messages,
 // once, at start-up, before any window exists.
@@ -19,8 +21,14 @@ struct LanguageIds {
     QString fallback;  // language alone, "fr"; empty when unknown
 };
 
-// The identifiers of a locale; both empty for the "C" locale.
-LanguageIds languageIds(const QLocale &locale);
+// The identifiers of a regional setting as the user wrote it ("fr_BE.UTF-8",
+// "fr", "C"): the country only when the setting names one, so "fr" gives
+// the language alone. Both empty for "C", "POSIX" or anything unreadable.
+LanguageIds languageIds(const QString &setting);
+
+// The regional setting that rules the language of messages: the first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty.
+QString messagesSetting();
 
 // "velmora.<id>.po"
 QString catalogueFileName(const QString &id);
@@ -43,5 +51,12 @@ void applyCatalogue(const PoCatalogue &catalogue, std::ostream &diagnostics);
 // on diagnostics.
 void translateFrom(const QString &dir, const QString &language, const QString &fallback,
                    std::ostream &diagnostics);
+
+// Installs Qt's own translation of its dialogs and standard buttons
+// ("qtbase_<language>" from Qt's translations folder) for the user's
+// language, so that a question box says "Oui"/"Non" on a French desktop. The
+// translator belongs to the application; null when there is none to load
+// (English, "C", or Qt carries no translation for that language).
+QTranslator *installQtTranslations(QCoreApplication &app);
 
 }  // namespace velmora::i18n
