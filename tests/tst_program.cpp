@@ -73,6 +73,8 @@ void TestProgram::init()
     QFile game(dir_.filePath(QStringLiteral("jeudi.vms")));
     QVERIFY(game.open(QIODevice::WriteOnly));
     game.write(kThreeDeals);
+    // Each test starts as after a run that saved its game.
+    QFile::remove(dir_.filePath(QStringLiteral("velmora-reprise.vms")));
 }
 
 void TestProgram::cleanup() { QDir::setCurrent(previousDir_); }

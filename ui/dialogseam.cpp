@@ -1,7 +1,9 @@
 #include "dialogseam.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace velmora {
@@ -24,16 +26,37 @@ QMessageBox::Icon boxIcon(DialogSeam::Icon icon)
     return QMessageBox::Information;
 }
 
+// The file dialog of the program: a game is saved only into a folder that
+// exists, and the dialog stays open until the user names one.
+class GameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (acceptMode() == AcceptSave && !chosen.isEmpty()) {
+            if (const auto refusal = missingFolderMessage(chosen.first())) {
+                QMessageBox box(QMessageBox::Critical, QStringLiteral("erreur"), *refusal, QMessageBox::Ok, this);
+                box.exec();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString runFileDialog(QWidget *parent, const FileDialogOptions &o, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, o.title);
+    GameFileDialog dialog(parent, o.title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(o.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(o.filters);
     if (!o.filters.isEmpty())
         dialog.selectNameFilter(o.filters.first());
     dialog.setDefaultSuffix(o.defaultSuffix);
-    QFileDialog::Options opts = QFileDialog::Options();
+    // Qt's own dialog, whose acceptance the program checks.
+    QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
     if (!o.confirmOverwrite)
         opts |= QFileDialog::DontConfirmOverwrite;
     dialog.setOptions(opts);
@@ -45,6 +68,14 @@ QString runFileDialog(QWidget *parent, const FileDialogOptions &o, QFileDialog::
 }
 
 }  // namespace
+
+std::optional<QString> missingFolderMessage(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() || info.absoluteDir().exists())
+        return std::nullopt;
+    return QStringLiteral("Le dossier %1 n'existe pas.").arg(QDir::toNativeSeparators(info.absolutePath()));
+}
 
 bool DialogSeam::ask(QWidget *parent, const QString &title, const QString &text)
 {

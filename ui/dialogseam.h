@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QDialog;
 class QWidget;
 
@@ -36,6 +38,10 @@ public:
     // Runs a modal dialog (such as the name picker) and returns its result.
     virtual int runModal(QDialog &dialog);
 };
+
+// The refusal of the save dialog for a file in a folder that does not
+// exist ("Le dossier ... n'existe pas."); nothing for any other path.
+std::optional<QString> missingFolderMessage(const QString &path);
 
 // The seam in use: the real dialogs unless a test installed its own.
 DialogSeam &dialogs();

@@ -60,6 +60,10 @@ GameHistory::GameHistory(velmora::Game &game, QObject *parent) : QObject(parent)
     connect(&stack_, &QUndoStack::indexChanged, this, &GameHistory::stepped);
 }
 
+// The steps forgotten as the program ends are no change of the game: the
+// game keeps its state, and its recovery file, as they are.
+GameHistory::~GameHistory() { disconnect(&stack_, nullptr, this, nullptr); }
+
 DealSlot GameHistory::slot(int k, const QString &counter) const
 {
     DealSlot s;

@@ -35,6 +35,7 @@ public:
     enum class Kind { Add, Replace, Edit, Cancel };
 
     explicit GameHistory(velmora::Game &game, QObject *parent = nullptr);
+    ~GameHistory() override;
 
     QUndoStack &stack() { return stack_; }
 

@@ -4,6 +4,7 @@
 #include "core/statistics.h"
 #include "browser.h"
 #include "gamehistory.h"
+#include "gamerecovery.h"
 #include "gridgestures.h"
 #include "mnemonic.h"
 #include "scoredialog.h"
@@ -47,6 +48,8 @@ constexpr int kGridTop = 16;
 constexpr int kGridRightMargin = kClientWidth - (kGridLeft + 461);
 constexpr int kGridBottomMargin = kClientHeight - (kGridTop + 472);
 constexpr int kSeatTops[] = {48, 74, 99, 125, 150, 176, 200};
+// The grid's column width before anything is named.
+constexpr int kResetColumnWidth = 64;
 
 const QString kSaveQuestionTitle = QStringLiteral("sauvegarde ?");
 const QString kSaveQuestion = QStringLiteral("Voulez-vous enregistrer la partie ?");
@@ -136,6 +139,8 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     history_ = new GameHistory(game_, this);
     connect(history_, &GameHistory::dealAppended, this, &TForm1::showDealAppended);
     connect(history_, &GameHistory::replayed, this, &TForm1::showReplayedDeals);
+    recovery_ = new GameRecovery(game_, *this);
+    connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
     buildControls();
     buildMenu();
     BROWSER = velmora::readBrowserSetting();
@@ -509,6 +514,14 @@ void TForm1::FormCreate(const QStringList &commandLine)
 {
     game_.VMCHANGE = false;
     RAZ();
+    // A run that ended without saving its changes comes first.
+    if (const auto recovered = recovery_->offerAtStart()) {
+        loadGame(velmora::kRecoveryFileName, TotalsForm::Plain);
+        game_.VMCHANGE = true;
+        history_->clear();
+        NEWSAVE = recovered->gameFile;
+        return;
+    }
     NEWSAVE = commandLine.size() == 1 ? commandLine.first() : QString();
     if (!fileExists(NEWSAVE)) {
         NEWSAVE = velmora::readLastSavedGame();
@@ -532,6 +545,11 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
         return false;
     }
     const auto &game = std::get<velmora::LoadedGame>(loaded);
+    if (game.rows.empty()) {
+        // No game in that file: the window as the reset leaves it.
+        StringGrid1->setColumnWidths(kResetColumnWidth);
+        return true;
+    }
     showLoadedGame(game.dealCount, game.rows, form);
     return true;
 }
@@ -547,6 +565,7 @@ bool TForm1::saveGame(const QString &path)
     // The file now holds the game as it stands: it is the current game.
     NEWSAVE = path;
     history_->markSaved();
+    recovery_->discard();
     return true;
 }
 
@@ -556,8 +575,11 @@ TForm1::SaveOutcome TForm1::offerToSave()
         return SaveOutcome::NotNeeded;
     if (!NEWSAVE.isEmpty())
         SaveDialog1.initialName = NEWSAVE;
-    if (!velmora::dialogs().ask(this, kSaveQuestionTitle, kSaveQuestion))
+    if (!velmora::dialogs().ask(this, kSaveQuestionTitle, kSaveQuestion)) {
+        // The changes are let go: nothing is kept to recover.
+        recovery_->discard();
         return SaveOutcome::Declined;
+    }
     const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
     if (path.isEmpty())
         return SaveOutcome::Cancelled;
@@ -595,6 +617,7 @@ void TForm1::MenuItem2Click()
 {
     RAZ();
     history_->clear();
+    recovery_->discard();
 }
 
 void TForm1::MenuItem3Click()
@@ -607,6 +630,8 @@ void TForm1::MenuItem3Click()
         return;
     if (loadGame(path, TotalsForm::Signed))
         NEWSAVE = path;
+    // Whatever the game now is, it holds no change to recover.
+    recovery_->discard();
 }
 
 void TForm1::MenuItem4Click()

@@ -24,6 +24,7 @@ class QMouseEvent;
 class QPushButton;
 class QToolButton;
 class GameHistory;
+class GameRecovery;
 class TStringGrid;
 class Tformcalc;
 
@@ -239,6 +240,7 @@ private:
     velmora::Game &game_;
     Tformcalc *formcalc_ = nullptr;
     GameHistory *history_ = nullptr;
+    GameRecovery *recovery_ = nullptr;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};
     std::array<QLineEdit *, velmora::kMaxSeats + 1> scores_{};
     // Set while the window changes its own fields, whose focus changes are
