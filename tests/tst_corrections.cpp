@@ -3,6 +3,7 @@
 
 #include "core/game.h"
 #include "scripteddialogs.h"
+#include "storage/recoveryfile.h"
 #include "tablefixture.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
@@ -267,6 +268,8 @@ void TestCorrections::editMiddleDeal()
     QCOMPARE(a.game.LESPARTIES.size(), std::size_t{4});
     QCOMPARE(a.game.LESPARTIES[2].QUAND, firstPlayed);
 
+    // A second program in the same folder, with no game to take up.
+    QFile::remove(velmora::kRecoveryFileName);
     auto rightFromTheStart = std::make_unique<Table>();
     Table &b = *rightFromTheStart;
     nameSeats(b.f(), names);
