@@ -1,12 +1,13 @@
 // Loads arbitrary bytes as a saved game and replays its deals, as loading a
 // game does; then saves the game and loads it again, which must give the
-// same deals and the same running totals.
+// same deals and the same running totals. Every name loaded is UTF-8.
 #include "core/game.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/savedgame.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     velmora::Game reloaded;
     saved.parse(saved.toBytes());
     const velmora::LoadedGame second = velmora::loadGame(reloaded, saved, dates);
+
+    // Every name comes out in UTF-8, whatever bytes the file held.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (const velmora::TJOUEUR &j : game.JOUEUR) {
+        const QString name = utf8.decode(QByteArray::fromStdString(j.NOMS));
+        if (utf8.hasError())
+            __builtin_trap();
+    }
 
     // A file without a game loads as an empty game, which saves as a game
     // of no deal: both show nothing.

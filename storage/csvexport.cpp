@@ -94,7 +94,7 @@ QByteArray csvOfGame(const IniDocument &doc, const DateTimeText &dates)
                               "petit au bout", "poignée", "chelem"})
         addText(header, title);
     for (int seat = 1; seat <= kMaxSeats; ++seat)
-        addText(header, doc.textBytes(kGeneralSection, QByteArray::number(seat)).value_or(QByteArray()));
+        addText(header, readSeatName(doc, seat));
 
     QByteArray out = header + "\r\n";
     const TableSize table = readTableSize(doc);

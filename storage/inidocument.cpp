@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -52,9 +53,36 @@ quint32 nameHash(QByteArrayView s)
     return h;
 }
 
-bool isSectionHeader(QByteArrayView line)
+// The position of a section header's closing bracket, -1 for a line that is
+// no header. A header is "[name]", maybe followed by a comment (";" or "#"):
+// the first "]" that ends the line or comes before such a comment closes it.
+qsizetype closingBracket(QByteArrayView line)
 {
-    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+    if (line.size() < 2 || line.front() != '[')
+        return -1;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line[i] != ']')
+            continue;
+        qsizetype next = i + 1;
+        while (next < line.size() && isBlankOrControl(line[next]))
+            ++next;
+        if (next == line.size() || line[next] == ';' || line[next] == '#')
+            return i;
+    }
+    return -1;
+}
+
+// A file that begins with a UTF-16 byte-order mark (as some editors save a
+// "Unicode" text) is read as UTF-8, which is also how it is written back.
+QByteArray fromUtf16(QByteArray text)
+{
+    const bool little = text.startsWith("\xFF\xFE");
+    if (!little && !text.startsWith("\xFE\xFF"))
+        return text;
+    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArrayView(text).sliced(2));
+    return decoded.toUtf8();
 }
 
 }  // namespace
@@ -75,7 +103,7 @@ void IniDocument::clear()
 void IniDocument::parse(QByteArray text)
 {
     clear();
-    m_source = std::move(text);
+    m_source = fromUtf16(std::move(text));
     if (m_source.size() > kMaxBytes)
         m_source.truncate(kMaxBytes);
     const char *data = m_source.constData();
@@ -115,7 +143,8 @@ void IniDocument::parse(QByteArray text)
                 m_preamble.push_back(l);
             else
                 addLine(static_cast<int>(m_sections.size()) - 1, l);
-        } else if (isSectionHeader(line)) {
+        } else if (const qsizetype bracket = closingBracket(line); bracket > 0) {
+            l.equals = static_cast<qint32>(bracket);
             addSection(l);
         } else if (!m_sections.empty()) {
             l.equals = static_cast<qint32>(line.indexOf('='));
@@ -234,8 +263,7 @@ QByteArrayView IniDocument::valueOf(const Line &line) const
 
 QByteArrayView IniDocument::nameOf(const Section &section) const
 {
-    const QByteArrayView header = lineText(section.header);
-    return header.sliced(1, header.size() - 2);
+    return lineText(section.header).sliced(1, section.header.equals - 1);
 }
 
 IniDocument::Line IniDocument::ownedLine(const QByteArray &text)
@@ -349,7 +377,9 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, const QBy
 {
     int s = sectionIndex(section);
     if (s < 0) {
-        addSection(ownedLine('[' + section.toByteArray() + ']'));
+        Line header = ownedLine('[' + section.toByteArray() + ']');
+        header.equals = static_cast<qint32>(section.size() + 1);
+        addSection(header);
         s = static_cast<int>(m_sections.size()) - 1;
     }
     const qint32 id = findKey(m_sections[static_cast<std::size_t>(s)], key);

@@ -19,6 +19,8 @@ namespace velmora {
 // Reading accepts CR LF, LF and CR line ends, strips blanks and control
 // characters at both ends of every line, skips empty lines, keeps comments
 // (";") where they stand and drops anything else before the first section.
+// A section header may be followed by a comment (";" or "#") on its line. A
+// file that begins with a UTF-16 byte-order mark is turned into UTF-8 first.
 // Section and key names are compared without regard to ASCII case; when a
 // section or a key occurs twice, the first occurrence is the one read and
 // updated. Writing uses CR LF line ends and puts an empty line after every
@@ -88,7 +90,9 @@ private:
     struct Line {
         qint32 start = 0;
         qint32 length = 0;
-        qint32 equals = -1;  // position of the first "=" within the line, -1 for none
+        // Position of the first "=" within a key line, -1 for none; of the
+        // closing bracket within a section header.
+        qint32 equals = -1;
         qint32 owned = -1;   // index in m_owned, -1 for a line of the source
         bool comment = false;
     };

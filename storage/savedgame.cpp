@@ -5,6 +5,7 @@
 #include "storage/inidocument.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -64,6 +65,28 @@ void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const DateTimeTex
     doc.writeFlag(s, "annoncechelem", d.ANNONCECHELEM);
 }
 
+// Windows-1252 as the WHATWG Encoding Standard reads it: ISO-8859-1 but for
+// 0x80 to 0x9F, where the bytes it leaves undefined stay C1 controls.
+constexpr char16_t kWindows1252High[32] = {
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+
+QByteArray utf8OrWindows1252(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return bytes;
+    QString latin;
+    latin.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        latin.append(u >= 0x80 && u < 0xa0 ? QChar(kWindows1252High[u - 0x80]) : QChar(u));
+    }
+    return latin.toUtf8();
+}
+
 void resetForLoading(Game &game)
 {
     game.RAZ();
@@ -72,6 +95,11 @@ void resetForLoading(Game &game)
 }
 
 }  // namespace
+
+QByteArray readSeatName(const IniDocument &doc, int seat)
+{
+    return utf8OrWindows1252(doc.textBytes(kGeneralSection, seatKey(seat)).value_or(QByteArray()));
+}
 
 TableSize readTableSize(const IniDocument &doc)
 {
@@ -132,7 +160,7 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
     if (!doc.sectionHasKeys(kGeneralSection))
         return {};
     for (int seat = 1; seat <= kMaxSeats; ++seat)
-        game.JOUEUR[static_cast<std::size_t>(seat)].NOMS = doc.textBytes(kGeneralSection, seatKey(seat)).value_or(QByteArray()).toStdString();
+        game.JOUEUR[static_cast<std::size_t>(seat)].NOMS = readSeatName(doc, seat).toStdString();
     const TableSize table = readTableSize(doc);
     game.MORTS = table.morts;
     game.NOMBRE = table.nombre;

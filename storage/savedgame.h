@@ -50,6 +50,10 @@ struct TableSize {
     std::uint8_t nombre = 3;
     std::uint8_t morts = 0;
 };
+// The name of seat 1 to 7 in the text form, in UTF-8; empty when missing. A
+// name that is not valid UTF-8 was typed in an editor using Windows-1252 (the
+// usual case of a file edited by hand) and is read as such.
+QByteArray readSeatName(const IniDocument &doc, int seat);
 // "nombre" and "morts" of the general section, each kept within 0 to 7.
 TableSize readTableSize(const IniDocument &doc);
 // "parties", bounded by the deal sections the file really holds (a missing

@@ -40,6 +40,7 @@ private slots:
     void dealFields_data();
     void dealFields();
     void cancelledDealsLeaveNoLine();
+    void namesAsLoadingReadsThem();
     void manyDeals();
     void missingGameGivesTheHeaderAlone();
     void repeatedExportGivesTheSameFile();
@@ -135,6 +136,13 @@ void TestCsvExport::cancelledDealsLeaveNoLine()
     for (const QByteArray &l : lines)
         takers << QString::fromUtf8(l.split(',').at(1));
     QCOMPARE(takers, (QStringList{"\"1\"", "\"2\"", "\"4\"", "\"5\""}));
+}
+
+void TestCsvExport::namesAsLoadingReadsThem()
+{
+    // A name typed in Windows-1252 comes out in UTF-8, as the game shows it.
+    const QByteArray csv = csvOf("[general]\n1=Zo\xe9\n2='Ren\xc3\xa9'\n3=\x93" "C\x94\nnombre=3\nparties=0\n");
+    QCOMPARE(csv, kHeaderStart + "\"Zo\xc3\xa9\",\"Ren\xc3\xa9\",\"\xe2\x80\x9c" "C\xe2\x80\x9d\",\"\",\"\",\"\",\"\"\r\n");
 }
 
 void TestCsvExport::manyDeals()

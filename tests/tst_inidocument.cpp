@@ -1,11 +1,19 @@
 #include "storage/inidocument.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QtTest>
 
 using velmora::IniDocument;
 
 namespace {
+
+// The text in UTF-16 after its byte-order mark, as a "Unicode" editor saves it.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
+    return (bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe")) + QByteArray(encoder.encode(text));
+}
 
 IniDocument documentOf(const QByteArray &text)
 {
@@ -121,6 +129,24 @@ void TestIniDocument::reading_data()
     QTest::newRow("byte-order mark before the first header")
         << QByteArray("\xef\xbb\xbf[s]\nk=1\n") << QByteArray("s") << QByteArray("k") << true << QByteArray("1");
     QTest::newRow("binary garbage") << QByteArray("\x00\xff[\x00\n=\n]]\n[s\n", 14) << QByteArray("s") << QByteArray("k") << false << QByteArray();
+    QTest::newRow("comment after a section header")
+        << QByteArray("[2] ; donne refaite\nk=1\n") << QByteArray("2") << QByteArray("k") << true << QByteArray("1");
+    QTest::newRow("hash comment after a section header")
+        << QByteArray("[s]#note\nk=1\n") << QByteArray("s") << QByteArray("k") << true << QByteArray("1");
+    QTest::newRow("brackets inside the comment after a header")
+        << QByteArray("[s]\t; see [t]\nk=1\n") << QByteArray("s") << QByteArray("k") << true << QByteArray("1");
+    QTest::newRow("other text after the bracket makes no header")
+        << QByteArray("[s] x\nk=1\n") << QByteArray("s") << QByteArray("k") << false << QByteArray();
+    QTest::newRow("a bracket inside the name") << QByteArray("[a]b] ; c\nk=1\n") << QByteArray("a]b") << QByteArray("k")
+                                               << true << QByteArray("1");
+    QTest::newRow("UTF-16 little-endian with a byte-order mark")
+        << utf16(QStringLiteral("[s]\r\nk=Zo\u00e9 \u2663\r\n"), false) << QByteArray("s") << QByteArray("k") << true
+        << QByteArray("Zo\xc3\xa9 \xe2\x99\xa3");
+    QTest::newRow("UTF-16 big-endian with a byte-order mark")
+        << utf16(QStringLiteral("[s] ; c\nk=Zo\u00e9\n"), true) << QByteArray("s") << QByteArray("k") << true
+        << QByteArray("Zo\xc3\xa9");
+    QTest::newRow("UTF-16 without a byte-order mark is not guessed")
+        << QByteArray("[\0s\0]\0\n\0k\0=\0\x31\0\n\0", 16) << QByteArray("s") << QByteArray("k") << false << QByteArray();
 }
 
 void TestIniDocument::reading()
@@ -275,6 +301,12 @@ void TestIniDocument::mergedRewrite_data()
         << QByteArray("[a]\r\nk=1\r\nx=1\r\nz=3\r\n\r\n[b]\r\nj=1\r\nw=4\r\n\r\n[c]\r\ny=6\r\nv=5\r\n");
     QTest::newRow("value set twice") << QByteArray("[a]\nk=1\n") << QStringList{"a/k/2", "a/k/3"}
                                      << QByteArray("[a]\r\nk=3\r\n");
+    QTest::newRow("comment after a header kept")
+        << QByteArray("[a] ; donne refaite\nk=1\n") << QStringList{"a/k/2", "b/j/1"}
+        << QByteArray("[a] ; donne refaite\r\nk=2\r\n\r\n[b]\r\nj=1\r\n");
+    QTest::newRow("UTF-16 written back in UTF-8")
+        << utf16(QStringLiteral("; caf\u00e9\r\n[a]\r\nk=\u00e9t\u00e9\r\n"), false) << QStringList{"a/j/1"}
+        << QByteArray("; caf\xc3\xa9\r\n[a]\r\nk=\xc3\xa9t\xc3\xa9\r\nj=1\r\n");
     QTest::newRow("unchanged value keeps its line as it stands")
         << QByteArray("[a]\nk = 1\nj = 2\n") << QStringList{"a/k/1", "a/j/3"}
         << QByteArray("[a]\r\nk = 1\r\nj=3\r\n");

@@ -1,10 +1,14 @@
 #include "i18n/poreader.h"
 #include "i18n/potwriter.h"
 
+#include <QProcess>
 #include <QtTest>
 
+using velmora::i18n::PoCatalogue;
 using velmora::i18n::PoReadResult;
 using velmora::i18n::readPo;
+
+using Texts = QMap<QString, QString>;  // "context\x04msgid" or msgid -> msgstr, plural forms joined by "|"
 
 namespace {
 
@@ -20,6 +24,45 @@ QByteArray headerFor(const QByteArray &charset)
     return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset + "\\n\"\n\n";
 }
 
+// The texts of a catalogue but its header.
+Texts textsOf(const PoCatalogue &catalogue)
+{
+    Texts out;
+    for (const auto &e : catalogue.entries) {
+        if (e.msgid.isEmpty() && !e.hasContext)
+            continue;
+        const QString key = e.hasContext ? e.context + QChar(4) + e.msgid : e.msgid;
+        out.insert(key, e.hasPlural ? e.msgstrPlural.join(u'|') : e.msgstr);
+    }
+    return out;
+}
+
+// What the gettext tools make of a catalogue: "msgattrib --no-fuzzy", then
+// "msgconv -t UTF-8". Nothing, with the tool's complaint logged, when either
+// fails.
+std::optional<QByteArray> throughGettext(const QByteArray &catalogue)
+{
+    QTemporaryDir dir;
+    QFile in(dir.filePath("in.po"));
+    if (!dir.isValid() || !in.open(QIODevice::WriteOnly) || in.write(catalogue) != catalogue.size())
+        return std::nullopt;
+    in.close();
+    const auto run = [](const QString &program, const QStringList &arguments) -> std::optional<QByteArray> {
+        QProcess p;
+        p.start(program, arguments);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            qWarning("%s failed (%s): %s", qPrintable(program), qPrintable(p.errorString()),
+                     p.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        return p.readAllStandardOutput();
+    };
+    const QString kept = dir.filePath("kept.po");
+    if (!run(QStringLiteral("msgattrib"), {"--no-fuzzy", "-o", kept, in.fileName()}))
+        return std::nullopt;
+    return run(QStringLiteral("msgconv"), {"-t", "UTF-8", kept});
+}
+
 // A catalogue using most of the format at once, for the damage tests.
 const QByteArray kRich =
     "\xef\xbb\xbf# Traduction\n"
@@ -29,7 +72,7 @@ const QByteArray kRich =
     "\n"
     "#. extracted\n"
     "#: unit6.rsfermer form.cpp:12\n"
-    "#, fuzzy, c-format\n"
+    "#, c-format no-wrap\n"
     "#| msgid \"fermé\"\n"
     "msgid \"fer\"\n"
     "\"mer\"\n"
@@ -41,6 +84,9 @@ const QByteArray kRich =
     "msgstr[0] \"point\"\n"
     "msgstr[1] \"points\"\n"
     "\n"
+    "#, fuzzy\n"
+    "msgid \"brouillon\" msgstr \"draft\"\n"
+    "domain \"velmora\"\n"
     "#~ msgid \"ancien\"\n"
     "#~ msgstr \"old\"\n";
 
@@ -60,6 +106,8 @@ private slots:
     void files();
     void quotingRoundTrip_data();
     void quotingRoundTrip();
+    void sameTextsAsGettext_data();
+    void sameTextsAsGettext();
 };
 
 void TestPoReader::entries_data()
@@ -87,7 +135,7 @@ void TestPoReader::entries_data()
         << QByteArray("msgid \"o\"\nmsgstr \"\\101\\x42\\x043\\7 \\303\\251\\xc3\\xA9\"\n")
         << 1 << 0 << "o" << "ABC\a \xc3\xa9\xc3\xa9" << QStringList();
     QTest::newRow("comments of every kind")
-        << QByteArray("# translator\n#\n#. extracted\n#: unit6.rsfermer\n#, fuzzy\n#| msgid \"ferme\"\n"
+        << QByteArray("# translator\n#\n#. extracted\n#: unit6.rsfermer\n#, c-format\n#| msgid \"ferme\"\n"
                       "#= sticky\n#~ msgid \"gone\"\n#% other\nmsgid \"fermer\"\nmsgstr \"close\"\n")
         << 1 << 0 << "fermer" << "close" << ref;
     QTest::newRow("several references on one line")
@@ -147,10 +195,37 @@ void TestPoReader::entries_data()
     QTest::newRow("several strings on one line")
         << QByteArray("msgid \"fer\" \"mer\"\nmsgstr \"clo\"\"se\"\n") << 1 << 0 << "fermer" << "close"
         << QStringList();
+    QTest::newRow("plural index between blanks")
+        << QByteArray("msgid \"p\"\nmsgid_plural \"ps\"\nmsgstr [ 0 ] \"x\"\nmsgstr[1]\"y\"\n" + fermer) << 2 << 1
+        << "fermer" << "close" << ref;
     QTest::newRow("keyword glued to its string") << QByteArray("msgid\"a\"\nmsgstr\"b\"\n") << 1 << 0 << "a" << "b"
                                                  << QStringList();
-    QTest::newRow("NUL byte inside a string is kept")
-        << QByteArray("msgid \"a\"\nmsgstr \"b\0c\"\n", 23) << 1 << 0 << "a" << QString::fromUtf8("b\0c", 3)
+    QTest::newRow("NUL byte ends the text of its string")
+        << QByteArray("msgid \"a\"\nmsgstr \"b\0c\" \"d\"\n", 27) << 1 << 0 << "a" << "bd" << QStringList();
+    QTest::newRow("NUL escape ends the text of its string")
+        << QByteArray("msgid \"a\"\nmsgstr \"b\\0c\" \"d\\000e\"\n") << 1 << 0 << "a" << "bd" << QStringList();
+    QTest::newRow("entry on one line")
+        << QByteArray("#: unit6.rsfermer\nmsgid \"fermer\" msgstr \"close\"\n") << 1 << 0 << "fermer" << "close" << ref;
+    QTest::newRow("entries on one line") << QByteArray("msgid \"a\" msgstr \"b\" msgid \"fermer\" msgstr \"close\"")
+                                         << 2 << 1 << "fermer" << "close" << QStringList();
+    QTest::newRow("strings on the lines after their keywords")
+        << QByteArray("#: unit6.rsfermer\nmsgid\n\"fer\"\n\"mer\"\nmsgstr\n\n  \"close\"\n") << 1 << 0 << "fermer" << "close"
+        << ref;
+    QTest::newRow("entries after a domain line count")
+        << QByteArray("domain \"velmora\"\n" + fermer + "domain\n\"autre\"\nmsgid \"aide\"\nmsgstr \"help\"\n") << 2 << 1
+        << "aide" << "help" << QStringList();
+    QTest::newRow("comment after a string") << QByteArray("msgid \"a\" # source\nmsgstr \"b\" #~ old\n") << 1 << 0 << "a"
+                                            << "b" << QStringList();
+    QTest::newRow("fuzzy entry left out")
+        << QByteArray("#, fuzzy\n" + fermer + "\n#: unit6.rsaide\nmsgid \"aide\"\nmsgstr \"help\"\n") << 1 << 0 << "aide"
+        << "help" << QStringList{"unit6.rsaide"};
+    QTest::newRow("fuzzy among other flags, separated by blanks")
+        << QByteArray("#, c-format fuzzy\n" + fermer + "#,no-wrap,fuzzy\nmsgid \"aide\"\nmsgstr \"help\"\n") << 0 << -1
+        << "" << "" << QStringList();
+    QTest::newRow("fuzzy header kept") << QByteArray("#, fuzzy\n" + kHeader + fermer) << 2 << 1 << "fermer" << "close"
+                                       << ref;
+    QTest::newRow("fuzzy translation not given to a later entry of the same msgid")
+        << QByteArray("#, fuzzy\nmsgid \"a\"\nmsgstr \"first\"\n\nmsgid \"a\"\nmsgstr \"\"\n") << 1 << 0 << "a" << ""
         << QStringList();
     QTest::newRow("no newline at the end") << fermer.chopped(1) << 1 << 0 << "fermer" << "close" << ref;
     QTest::newRow("empty file") << QByteArray() << 0 << -1 << "" << "" << QStringList();
@@ -188,7 +263,7 @@ void TestPoReader::contextPluralAndFlags()
     const auto &first = r.catalogue.entries.at(1);
     QCOMPARE(first.msgid, QStringLiteral("fermer"));
     QCOMPARE(first.msgstr, QStringLiteral("close\n\t\"\\A"));
-    QCOMPARE(first.flags, (QStringList{"fuzzy", "c-format"}));
+    QCOMPARE(first.flags, (QStringList{"c-format", "no-wrap"}));
     QCOMPARE(first.references, (QStringList{"unit6.rsfermer", "form.cpp:12"}));
     QVERIFY(!first.hasContext);
     QCOMPARE(first.line, 10);
@@ -259,10 +334,34 @@ void TestPoReader::malformed_data()
         << QByteArray("msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"c\"\nmsgstr[0] \"d\"\n")
         << "line 4: msgstr[0] given twice";
     QTest::newRow("keyword without a string") << QByteArray("msgid\nmsgstr \"\"\n") << "line 1: msgid without a string";
+    QTest::newRow("keyword at the end of the file") << QByteArray("msgid \"a\"\n\nmsgstr\n\n")
+                                                    << "line 3: msgstr without a string";
+    QTest::newRow("comment between a keyword and its string") << QByteArray("msgid \"a\" msgstr # b\n\"c\"\n")
+                                                              << "line 1: msgstr without a string";
+    QTest::newRow("domain inside an entry") << QByteArray("msgid \"a\"\ndomain \"d\"\nmsgstr \"b\"\n")
+                                            << "line 2: domain inside an entry";
+    QTest::newRow("domain of two strings") << QByteArray("domain \"d\" \"e\"\n") << "line 1: a string outside any msgid or msgstr";
     QTest::newRow("text after a string") << QByteArray("msgid \"a\" b\nmsgstr \"\"\n")
                                          << "line 1: unexpected text after a string";
     QTest::newRow("unknown character set")
         << QByteArray(headerFor("KLINGON-8") + "msgid \"a\"\nmsgstr \"b\"\n") << "unknown character set \"KLINGON-8\"";
+    QTest::newRow("UTF-16 declared")
+        << QByteArray(headerFor("UTF-16") + "msgid \"a\"\nmsgstr \"b\"\n")
+        << "a PO file cannot be written in the character set \"UTF-16\"";
+    QTest::newRow("UTF-32LE declared")
+        << QByteArray(headerFor("utf-32le") + "msgid \"a\"\nmsgstr \"b\"\n")
+        << "a PO file cannot be written in the character set \"utf-32le\"";
+    QTest::newRow("UTF-16 declared by a fuzzy header on one line")
+        << QByteArray("#, fuzzy\nmsgid \"\" msgstr \"Content-Type: text/plain; charset=UCS-2\\n\"")
+        << "a PO file cannot be written in the character set \"UCS-2\"";
+    QTest::newRow("ISO-2022-JP declared: its escape sequences shift")
+        << QByteArray(headerFor("ISO-2022-JP") + "msgid \"a\"\nmsgstr \"b\"\n")
+        << "a PO file cannot be written in the character set \"ISO-2022-JP\"";
+    QTest::newRow("EBCDIC declared") << QByteArray(headerFor("IBM037") + "msgid \"a\"\nmsgstr \"b\"\n")
+                                     << "a PO file cannot be written in the character set \"IBM037\"";
+    QTest::newRow("converter options are no character set")
+        << QByteArray(headerFor("UTF-8//IGNORE") + "msgid \"a\"\nmsgstr \"b\"\n")
+        << "unknown character set \"UTF-8//IGNORE\"";
     QTest::newRow("binary garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "line 1: unexpected text";
     QTest::newRow("UTF-16 file") << QByteArray("\xff\xfem\0s\0g\0i\0d\0", 12) << "line 1: unexpected text";
 }
@@ -345,5 +444,105 @@ void TestPoReader::quotingRoundTrip()
     QCOMPARE(r.catalogue.entries.value(0).msgstr.toUtf8(), text);
 }
 
-QTEST_APPLESS_MAIN(TestPoReader)
+void TestPoReader::sameTextsAsGettext_data()
+{
+    QTest::addColumn<QByteArray>("catalogue");
+    QTest::addColumn<Texts>("texts");
+
+    // Each catalogue in an East Asian character set comes with its UTF-8
+    // conversion, written out here. In the first three, 0x5C (the
+    // backslash) ends many two-byte characters; EUC-JP has no such byte,
+    // but its three-byte characters and escapes must read the same.
+    const Texts japanese{{"software", "\u30bd\u30d5\u30c8"},  // ソフト
+                         {"table", "\u8868\u80fdn\u5341t"},   // 表能n十t
+                         {"escapes", "\u30bd\n\u5341\t\"\u80fd\""},
+                         {"octal", "\u30bd"},
+                         {"yen", "\u00a5 \u203e"}};
+    QTest::newRow("Shift_JIS")
+        << QByteArray(headerFor("Shift_JIS") +
+                      "msgid \"software\"\nmsgstr \"\x83\x5c\x83\x74\x83\x67\"\n\n"
+                      "msgid \"table\"\nmsgstr \"\x95\x5c\x94\x5cn\x8f\x5ct\"\n\n"
+                      "msgid \"escapes\"\nmsgstr \"\x83\x5c\\n\x8f\x5c\\t\\\"\x94\x5c\\\"\"\n\n"
+                      "msgid \"octal\"\nmsgstr \"\\203\\134\"\n\n"
+                      "msgid \"yen\"\nmsgstr \"\\\\ ~\"\n")
+        << japanese;
+    QTest::newRow("Shift_JIS as UTF-8")
+        << QByteArray(headerFor("UTF-8") +
+                      "msgid \"software\"\nmsgstr \"\u30bd\u30d5\u30c8\"\n\n"
+                      "msgid \"table\"\nmsgstr \"\u8868\u80fdn\u5341t\"\n\n"
+                      "msgid \"escapes\"\nmsgstr \"\u30bd\\n\u5341\\t\\\"\u80fd\\\"\"\n\n"
+                      "msgid \"octal\"\nmsgstr \"\u30bd\"\n\n"
+                      "msgid \"yen\"\nmsgstr \"\u00a5 \u203e\"\n")
+        << japanese;
+
+    const Texts chinese{{"permit", "\u8a31\u529f\u84cb"},  // 許功蓋
+                        {"escapes", "\u529f\n\u84cbt"}};
+    QTest::newRow("Big5") << QByteArray(headerFor("Big5") + "msgid \"permit\"\nmsgstr \"\xb3\x5c\xa5\x5c\xbb\x5c\"\n\n"
+                                                            "msgid \"escapes\"\nmsgstr \"\xa5\x5c\\n\xbb\x5ct\"\n")
+                          << chinese;
+    QTest::newRow("Big5 as UTF-8") << QByteArray(headerFor("UTF-8") +
+                                                 "msgid \"permit\"\nmsgstr \"\u8a31\u529f\u84cb\"\n\n"
+                                                 "msgid \"escapes\"\nmsgstr \"\u529f\\n\u84cbt\"\n")
+                                   << chinese;
+
+    const Texts gb{{"crowd", "\u4e57\u698e\u6dfa\u8846"},  // 乗榎淺衆
+                   {"escapes", "\u8846n\u6dfa\t"},
+                   {"four bytes", "\U0001f600"}};
+    QTest::newRow("GB18030") << QByteArray(headerFor("GB18030") +
+                                           "msgid \"crowd\"\nmsgstr \"\x81\x5c\x98\x5c\x9c\x5c\xd0\x5c\"\n\n"
+                                           "msgid \"escapes\"\nmsgstr \"\xd0\x5cn\x9c\x5c\\t\"\n\n"
+                                           "msgid \"four bytes\"\nmsgstr \"\x94\x39\xfc\x36\"\n")
+                             << gb;
+    QTest::newRow("GB18030 as UTF-8") << QByteArray(headerFor("UTF-8") +
+                                                    "msgid \"crowd\"\nmsgstr \"\u4e57\u698e\u6dfa\u8846\"\n\n"
+                                                    "msgid \"escapes\"\nmsgstr \"\u8846n\u6dfa\\t\"\n\n"
+                                                    "msgid \"four bytes\"\nmsgstr \"\U0001f600\"\n")
+                                      << gb;
+
+    const Texts eucJp{{"table", "\u8868\u80fd\u5341"}, {"escapes", "\u30bd\n\u4e02\\"}};
+    QTest::newRow("EUC-JP") << QByteArray(headerFor("EUC-JP") + "msgid \"table\"\nmsgstr \"\xc9\xbd\xc7\xbd\xbd\xbd\"\n\n"
+                                                                "msgid \"escapes\"\nmsgstr \"\xa5\xbd\\n\x8f\xb0\xa1\\\\\"\n")
+                            << eucJp;
+    QTest::newRow("EUC-JP as UTF-8") << QByteArray(headerFor("UTF-8") +
+                                                   "msgid \"table\"\nmsgstr \"\u8868\u80fd\u5341\"\n\n"
+                                                   "msgid \"escapes\"\nmsgstr \"\u30bd\\n\u4e02\\\\\"\n")
+                                     << eucJp;
+
+    // The syntax gettext accepts, and what it leaves out.
+    QTest::newRow("one line, next lines, domain, comments")
+        << QByteArray(headerFor("UTF-8") + "msgid \"a\" msgstr \"b\" msgid \"c\"\nmsgstr\n\"d\" # note\n"
+                                           "domain \"other\"\nmsgctxt \"menu\" msgid \"c\" msgstr \"e\"\n")
+        << Texts{{"a", "b"}, {"c", "d"}, {QStringLiteral("menu\x04" "c"), "e"}};
+    QTest::newRow("fuzzy entries, the header aside")
+        << QByteArray("#, fuzzy\n" + headerFor("ISO-8859-1") + "#, fuzzy\nmsgid \"a\"\nmsgstr \"\xe0\"\n\n"
+                      "#, c-format fuzzy\nmsgid \"b\"\nmsgstr \"x\"\n\n#, c-format\nmsgid \"c\"\nmsgstr \"\xe7\"\n")
+        << Texts{{"c", "\u00e7"}};
+    QTest::newRow("NUL ends its string, plural index between blanks")
+        << QByteArray(headerFor("UTF-8") + "msgid \"a\"\nmsgstr \"b\\0c\" \"d\"\n\nmsgid \"p\"\nmsgid_plural \"ps\"\n"
+                                           "msgstr [ 0 ] \"x\\000y\"\nmsgstr[1] \"z\"\n")
+        << Texts{{"a", "bd"}, {"p", "x|z"}};
+    QTest::newRow("escapes stand for bytes of the character set")
+        << QByteArray(headerFor("CP1252") + "msgid \"a\"\nmsgstr \"\\223\x80\\x94 \\303\\251\"\n")
+        << Texts{{"a", "\u201c\u20ac\u201d \u00c3\u00a9"}};
+}
+
+void TestPoReader::sameTextsAsGettext()
+{
+    QFETCH(QByteArray, catalogue);
+    QFETCH(Texts, texts);
+
+    const PoReadResult read = readPo(catalogue);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(textsOf(read.catalogue), texts);
+
+    // The gettext tools come from scripts/install-deps.sh.
+    const std::optional<QByteArray> converted = throughGettext(catalogue);
+    QVERIFY2(converted, "msgattrib and msgconv of the gettext tools must accept the catalogue");
+    const PoReadResult back = readPo(*converted);
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QCOMPARE(back.catalogue.charset, QStringLiteral("UTF-8"));
+    QCOMPARE(textsOf(back.catalogue), texts);
+}
+
+QTEST_GUILESS_MAIN(TestPoReader)
 #include "tst_poreader.moc"

@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +105,8 @@ private slots:
     void loadingEdgeCases();
     void seatNames_data();
     void seatNames();
+    void handEditedGames_data();
+    void handEditedGames();
     void cancelledDealSavedAsZeros();
     void dealsCounterText_data();
     void dealsCounterText();
@@ -330,7 +334,13 @@ void TestSavedGame::seatNames_data()
     QTest::newRow("single quotes dropped") << QByteArray("1='Anne'") << QByteArray("Anne") << QByteArray("1=Anne");
     QTest::newRow("unpaired quote kept") << QByteArray("1=\"Anne") << QByteArray("\"Anne") << QByteArray("1=\"Anne");
     QTest::newRow("UTF-8") << QByteArray("1=Zo\xc3\xa9") << QByteArray("Zo\xc3\xa9") << QByteArray("1=Zo\xc3\xa9");
-    QTest::newRow("other bytes kept as they are") << QByteArray("1=Zo\xe9") << QByteArray("Zo\xe9") << QByteArray("1=Zo\xe9");
+    QTest::newRow("not UTF-8: read as Windows-1252")
+        << QByteArray("1=\x93Zo\xe9\x94 \x80") << QByteArray("\xe2\x80\x9cZo\xc3\xa9\xe2\x80\x9d \xe2\x82\xac")
+        << QByteArray("1=\xe2\x80\x9cZo\xc3\xa9\xe2\x80\x9d \xe2\x82\xac");
+    QTest::newRow("byte Windows-1252 leaves undefined: a C1 control") << QByteArray("1=A\x81\xe9") << QByteArray("A\xc2\x81\xc3\xa9")
+                                                                       << QByteArray("1=A\xc2\x81\xc3\xa9");
+    QTest::newRow("UTF-8 cut short: Windows-1252")
+        << QByteArray("1=Zo\xc3") << QByteArray("Zo\xc3\x83") << QByteArray("1=Zo\xc3\x83");
 }
 
 void TestSavedGame::seatNames()
@@ -349,6 +359,66 @@ void TestSavedGame::seatNames()
     buffer.open(QIODevice::WriteOnly);
     QCOMPARE(doc.write(buffer), std::nullopt);
     QVERIFY(buffer.data().startsWith("[general]\r\n" + saved + "\r\n2=\r\n"));
+}
+
+void TestSavedGame::handEditedGames_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("dealCount");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QByteArray>("savedPart");  // found in the file once saved over
+
+    const QByteArray general4 = "[general]\n1=Zo\xc3\xa9\n2=B\n3=C\n4=D\nmorts=0\nnombre=4\nparties=2\n";
+    const QString twoDeals = QStringLiteral("1:87,-29,-29,-29 2:174,-58,-58,-58");
+    QTest::newRow("comment after a deal's section header")
+        << general4 + dealSection(1) + dealSection(2).replace("[2]", "[2] ; donne refaite") << 2 << twoDeals
+        << QStringLiteral("Zo\u00e9") << QByteArray("\r\n[2] ; donne refaite\r\nvisible=1\r\n");
+    QTest::newRow("hash comment after the general header")
+        << QByteArray(general4).replace("[general]", "[general]  # jeudi soir") + dealSection(1) + dealSection(2) << 2
+        << twoDeals << QStringLiteral("Zo\u00e9") << QByteArray("[general]  # jeudi soir\r\n1=Zo\xc3\xa9\r\n");
+    QTest::newRow("saved in UTF-16 little-endian with a byte-order mark")
+        << QByteArray("\xff\xfe") +
+               QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(QString::fromUtf8(general4 + dealSection(1) + dealSection(2))))
+        << 2 << twoDeals << QStringLiteral("Zo\u00e9") << QByteArray("[general]\r\n1=Zo\xc3\xa9\r\n");
+    QTest::newRow("saved in UTF-16 big-endian with a byte-order mark")
+        << QByteArray("\xfe\xff") +
+               QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(QString::fromUtf8(general4 + dealSection(1) + dealSection(2))))
+        << 2 << twoDeals << QStringLiteral("Zo\u00e9") << QByteArray("[general]\r\n1=Zo\xc3\xa9\r\n");
+    QTest::newRow("name typed in Windows-1252")
+        << QByteArray(general4).replace("Zo\xc3\xa9", "Zo\xe9 \x9cuvre") + dealSection(1) + dealSection(2) << 2 << twoDeals
+        << QStringLiteral("Zo\u00e9 \u0153uvre") << QByteArray("[general]\r\n1=Zo\xc3\xa9 \xc5\x93uvre\r\n");
+}
+
+void TestSavedGame::handEditedGames()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, dealCount);
+    QFETCH(QString, rows);
+    QFETCH(QString, firstName);
+    QFETCH(QByteArray, savedPart);
+
+    const QString path = m_dir.filePath("edited.vms");
+    QVERIFY(writeBytes(path, text));
+    Game g;
+    const LoadedGame loaded = load(g, path);
+    QCOMPARE(loaded.dealCount, dealCount);
+    QCOMPARE(rowsText(loaded, 4), rows);
+    QCOMPARE(QString::fromStdString(g.JOUEUR[1].NOMS), firstName);
+
+    // Saved over, the file is UTF-8 and loads the same game again.
+    QCOMPARE(velmora::SAUVE(g, path, QString::number(loaded.dealCount)), std::nullopt);
+    const QByteArray saved = readBytes(path);
+    QVERIFY2(saved.contains(savedPart), saved.left(200).constData());
+    QVERIFY(saved.startsWith("[general]"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(saved);
+    QVERIFY(!utf8.hasError());
+    Game again;
+    const LoadedGame reloaded = load(again, path);
+    QCOMPARE(reloaded.dealCount, dealCount);
+    QCOMPARE(rowsText(reloaded, 4), rows);
+    QCOMPARE(QString::fromStdString(again.JOUEUR[1].NOMS), firstName);
 }
 
 void TestSavedGame::cancelledDealSavedAsZeros()

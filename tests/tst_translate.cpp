@@ -189,10 +189,10 @@ void TestTranslate::catalogues_data()
     QTest::newRow("msgid match is exact")
         << Files{{"work/velmora.fr.po", entry("a", "Fermer", "close") + entry("b", "Detail du score", "Score")}}
         << "fr_FR" << "fr" << none << QByteArray();
-    QTest::newRow("fuzzy and context entries count")
+    QTest::newRow("fuzzy entries left out, context entries count")
         << Files{{"work/velmora.fr.po", "#: unit6.rsfermer\n#, fuzzy\nmsgid \"fermer\"\nmsgstr \"close\"\n\n"
                                         "#: unit6.rsaide\nmsgctxt \"button\"\nmsgid \"aide\"\nmsgstr \"help\"\n"}}
-        << "fr_FR" << "fr" << Texts{{"rsfermer", "close"}, {"rsaide", "help"}} << QByteArray();
+        << "fr_FR" << "fr" << Texts{{"rsaide", "help"}} << QByteArray();
     QTest::newRow("Latin-1 catalogue")
         << Files{{"work/velmora.fr.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
                                         "#: unit6.rsaidememoire\nmsgid \"Aide m\xe9moire\"\nmsgstr \"M\xe9mo\"\n"}}
@@ -228,6 +228,12 @@ void TestTranslate::catalogues_data()
                                             entry("unit6.rsfermer", "fermer", "close")}}
         << "fr_FR" << "fr" << none
         << QByteArray("Cannot read translation catalogue */work/velmora.fr.po: unknown character set \"X-NONE\"\n");
+    QTest::newRow("catalogue declared in UTF-16")
+        << Files{{"work/velmora.fr.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-16\\n\"\n\n" +
+                                            entry("unit6.rsfermer", "fermer", "close")}}
+        << "fr_FR" << "fr" << none
+        << QByteArray("Cannot read translation catalogue */work/velmora.fr.po: "
+                      "a PO file cannot be written in the character set \"UTF-16\"\n");
     QTest::newRow("garbage fallback, good language file")
         << Files{{"work/velmora.fr.po", garbage}, {"work/velmora.fr_FR.po", fermer}} << "fr_FR" << "fr" << closed
         << QByteArray("Cannot read translation catalogue */work/velmora.fr.po: line 1: unexpected text\n");

@@ -23,7 +23,9 @@ struct PoEntry {
 
 struct PoCatalogue {
     QString charset;        // as the header declares it; empty when it does not
-    QList<PoEntry> entries; // in file order; obsolete "#~" entries are left out
+    // In file order. Obsolete "#~" entries are left out, and so are entries
+    // marked fuzzy, but for the header.
+    QList<PoEntry> entries;
 };
 
 struct PoReadResult {
@@ -32,8 +34,15 @@ struct PoReadResult {
     PoCatalogue catalogue;
 };
 
-// Reads a whole catalogue from its bytes. Texts come out converted from the
-// character set the header declares. When two entries share a msgid, the
+// Reads a whole catalogue from its bytes, as the GNU gettext tools do: an
+// entry may stand on one line or put its strings on the lines after their
+// keywords, and "domain" lines are passed over. The strings after the header
+// are read in the character set it declares (any the system's iconv knows
+// but those, such as UTF-16, whose ASCII characters are not single bytes;
+// none, "CHARSET" or UTF-8 read as UTF-8), so the last byte of a character
+// may be a backslash; escapes stand for bytes of that character set, and a
+// NUL ends the text of its string. Texts come out converted; a byte that
+// begins no character shows as U+FFFD. When two entries share a msgid, the
 // later one with an empty translation takes the earlier one's.
 PoReadResult readPo(const QByteArray &data);
 
