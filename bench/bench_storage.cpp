@@ -4,6 +4,8 @@
 // (BM_ReadLines, the baseline).
 #include "core/game.h"
 #include "storage/csvexport.h"
+#include "storage/datetimetext.h"
+#include "storage/recoveryfile.h"
 #include "storage/savedgame.h"
 
 #include <QFile>
@@ -96,6 +98,40 @@ void BM_Export(benchmark::State &state)
 }
 BENCHMARK(BM_Export)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The recovery file is written after every deal stored: at 1,000 deals it
+// must cost less than 5 ms, so that adding a deal stays instant.
+void BM_WriteRecoveryFile(benchmark::State &state)
+{
+    const velmora::Game g = velmora::bench::gameOf(static_cast<int>(state.range(0)), 5);
+    const QString path = workDir->filePath(QStringLiteral("velmora-reprise.vms"));
+    for (auto _ : state) {
+        auto error = velmora::writeRecoveryFile(g, QStringLiteral("/home/joueur/jeudi.vms"), path);
+        benchmark::DoNotOptimize(error);
+    }
+    setBytes(state, path);
+}
+BENCHMARK(BM_WriteRecoveryFile)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Its text alone, without the writing to disk.
+void BM_RecoveryText(benchmark::State &state)
+{
+    const velmora::Game g = velmora::bench::gameOf(static_cast<int>(state.range(0)), 5);
+    const velmora::DateTimeText dates;
+    for (auto _ : state) {
+        QByteArray text = velmora::savedGameText(g, 1000, dates);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_RecoveryText)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The budget of one recovery write, as a figure of the run to divide by.
+void BM_RecoveryBudget(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(0.005);
+}
+BENCHMARK(BM_RecoveryBudget)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -113,6 +149,7 @@ int main(int argc, char **argv)
     for (const char *op : {"BM_ReadLines", "BM_LoadAndReplay", "BM_SaveOverExisting", "BM_Export"})
         ratios.push_back({std::string(op) + ": 10,000 deals / 1,000 deals", std::string(op) + "/10000",
                           std::string(op) + "/1000", 12});
+    ratios.push_back({"BM_WriteRecoveryFile/1000 / 5 ms", "BM_WriteRecoveryFile/1000", "BM_RecoveryBudget", 1});
     const int status = velmora::bench::runWithRatios(argc, argv, ratios);
     workDir.reset();
     return status;

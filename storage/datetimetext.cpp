@@ -121,6 +121,22 @@ int fullYear(int year, int digits)
 
 QString padded(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
 
+// The day (Julian day number) and the milliseconds into it of a day count.
+std::pair<qint64, qint64> dayAndTimeOf(double quand)
+{
+    // No four-digit year can show a value outside these days.
+    if (!std::isfinite(quand) || quand < kFirstDay || quand >= kEndDay)
+        quand = 0.0;
+    const double whole = std::trunc(quand);
+    qint64 days = static_cast<qint64>(whole);
+    qint64 ms = std::llround(std::fabs(quand - whole) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        days += 1;
+    }
+    return {kEpochJulianDay + days, ms};
+}
+
 }  // namespace
 
 DateTimeText::DateTimeText(const QLocale &locale)
@@ -146,6 +162,7 @@ DateTimeText::DateTimeText(const QLocale &locale)
     }
     if (m_timeSeparator.isEmpty())
         m_timeSeparator = QStringLiteral(":");
+    m_timeSeparatorUtf8 = m_timeSeparator.toStdString();
 
     const QLocale c = QLocale::c();
     for (const QLocale &l : {c, locale}) {
@@ -158,13 +175,9 @@ DateTimeText::DateTimeText(const QLocale &locale)
     }
 }
 
-QString DateTimeText::format(double quand) const
+QString DateTimeText::dateText(const QDate &date) const
 {
-    const QDateTime when = dateTimeOfDayCount(quand);
-    const QDate date = when.date();
-    const qint64 ms = when.time().msecsSinceStartOfDay();
     const QLocale c = QLocale::c();
-
     QString text;
     for (const DatePart &p : m_dateParts) {
         switch (p.field) {
@@ -186,6 +199,41 @@ QString DateTimeText::format(double quand) const
             break;
         }
     }
+    return text;
+}
+
+void DateTimeText::appendFormatted(std::string &out, double quand) const
+{
+    const auto [day, ms] = dayAndTimeOf(quand);
+    if (day != m_lastDay) {
+        m_lastDay = day;
+        m_lastDayText = dateText(QDate::fromJulianDay(day)).toStdString();
+    }
+    out += m_lastDayText;
+    const qint64 seconds = ms / 1000;
+    if (seconds == 0)
+        return;
+    auto two = [&out](int v) {
+        out += char('0' + v / 10);
+        out += char('0' + v % 10);
+    };
+    const int hours = static_cast<int>(seconds / 3600);
+    out += ' ';
+    if (hours >= 10 || m_hourLeadingZero)
+        two(hours);
+    else
+        out += char('0' + hours);
+    out += m_timeSeparatorUtf8;
+    two(static_cast<int>(seconds / 60 % 60));
+    out += m_timeSeparatorUtf8;
+    two(static_cast<int>(seconds % 60));
+}
+
+QString DateTimeText::format(double quand) const
+{
+    const QDateTime when = dateTimeOfDayCount(quand);
+    const qint64 ms = when.time().msecsSinceStartOfDay();
+    QString text = dateText(when.date());
 
     const qint64 seconds = ms / 1000;
     if (seconds != 0) {
@@ -296,18 +344,8 @@ std::optional<double> DateTimeText::parse(QStringView text) const
 
 QDateTime dateTimeOfDayCount(double quand)
 {
-    // No four-digit year can show a value outside these days.
-    if (!std::isfinite(quand) || quand < kFirstDay || quand >= kEndDay)
-        quand = 0.0;
-    const double whole = std::trunc(quand);
-    qint64 days = static_cast<qint64>(whole);
-    qint64 ms = std::llround(std::fabs(quand - whole) * double(kMsPerDay));
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        days += 1;
-    }
-    return QDateTime(QDate::fromJulianDay(kEpochJulianDay + days),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
+    const auto [day, ms] = dayAndTimeOf(quand);
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
 }
 
 double dayCountOf(const QDate &date, qint64 msecsOfDay)

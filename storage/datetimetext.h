@@ -2,10 +2,14 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,9 @@ public:
     explicit DateTimeText(const QLocale &locale = QLocale::system());
 
     QString format(double quand) const;
+    // The same text in UTF-8, appended to `out`: the form written deal after
+    // deal, where the dates of one evening share their day.
+    void appendFormatted(std::string &out, double quand) const;
     // The day count of a text in these forms, or nothing when the text is
     // no date-time of this region.
     std::optional<double> parse(QStringView text) const;
@@ -51,6 +58,8 @@ private:
         QString literal;
     };
 
+    QString dateText(const QDate &date) const;
+
     bool parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day) const;
     bool parseTime(QStringView text, qsizetype &pos, int &seconds) const;
     int monthAt(QStringView text, qsizetype &pos) const;
@@ -59,6 +68,10 @@ private:
     QString m_timeSeparator;
     bool m_hourLeadingZero = true;
     std::vector<std::pair<QString, int>> m_monthNames;  // every known name of each month
+    // The last day written by appendFormatted, and its text.
+    mutable qint64 m_lastDay = std::numeric_limits<qint64>::min();
+    mutable std::string m_lastDayText;
+    std::string m_timeSeparatorUtf8;
 };
 
 }  // namespace velmora

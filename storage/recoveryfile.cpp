@@ -3,6 +3,7 @@
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/savedgame.h"
+#include "storage/savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +17,10 @@ const QByteArray kGameFileKey = QByteArrayLiteral("fichier");
 
 std::optional<StorageError> writeRecoveryFile(const Game &game, const QString &gameFile, const QString &path)
 {
-    IniDocument doc;
     // Every deal the game holds, whatever the counter says.
-    storeGame(game, doc, QString::number(game.LESPARTIES.size() - 1), DateTimeText());
-    doc.setValue(kGeneralSection, kGameFileKey, gameFile.toUtf8());
-    if (const auto error = doc.writeFile(path))
+    const QByteArray text = savedGameText(game, static_cast<std::int32_t>(game.LESPARTIES.size() - 1),
+                                          DateTimeText(), {{kGameFileKey, gameFile.toUtf8()}});
+    if (const auto error = replaceFile(path, text))
         return StorageError{*error};
     return std::nullopt;
 }

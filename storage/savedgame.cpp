@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace velmora {
 
@@ -188,6 +190,119 @@ void storeGame(const Game &game, IniDocument &doc, const QString &dealsCounterTe
     doc.writeInteger(kGeneralSection, "parties", count);
     for (std::int64_t i = 1; i <= count; ++i)
         writeDeal(doc, static_cast<int>(i), game.LESPARTIES[static_cast<std::size_t>(i)], dates);
+}
+
+namespace {
+
+// Writes key=value lines into a buffer sized beforehand for all of them:
+// no allocation and no check per line.
+class LineWriter {
+public:
+    explicit LineWriter(char *at) : at_(at) {}
+
+    template <std::size_t N>
+    void raw(const char (&text)[N])
+    {
+        std::memcpy(at_, text, N - 1);
+        at_ += N - 1;
+    }
+    void raw(const char *text, std::size_t size)
+    {
+        std::memcpy(at_, text, size);
+        at_ += size;
+    }
+    void raw(std::int64_t n) { at_ = std::to_chars(at_, at_ + 24, n).ptr; }
+    template <std::size_t N>
+    void number(const char (&key)[N], std::int64_t n)
+    {
+        raw(key);
+        *at_++ = '=';
+        raw(n);
+        raw("\r\n");
+    }
+    template <std::size_t N>
+    void flag(const char (&key)[N], bool f)
+    {
+        raw(key);
+        raw(f ? "=1\r\n" : "=0\r\n", 4);
+    }
+    char *at() const { return at_; }
+
+private:
+    char *at_;
+};
+
+// The most bytes one deal section takes: its keys, the number, twenty values
+// of at most a 64-bit number each, and the date-time text.
+constexpr std::size_t kDealSectionBound = 320 + 20 * 24;
+
+}  // namespace
+
+QByteArray savedGameText(const Game &game, std::int32_t count, const DateTimeText &dates,
+                         const std::vector<std::pair<QByteArray, QByteArray>> &extraGeneral)
+{
+    const std::int64_t records = static_cast<std::int64_t>(game.LESPARTIES.size()) - 1;
+    const std::int64_t deals = std::clamp<std::int64_t>(count, 0, std::max<std::int64_t>(records, 0));
+    std::size_t bound = 256 + static_cast<std::size_t>(deals) * kDealSectionBound;
+    for (int seat = 1; seat <= kMaxSeats; ++seat)
+        bound += game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.size();
+    for (const auto &[key, value] : extraGeneral)
+        bound += static_cast<std::size_t>(key.size() + value.size()) + 3;
+
+    QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
+    LineWriter w(out.data());
+    std::string when;
+    w.raw("[general]\r\n");
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+        w.raw(seat);
+        w.raw("=");
+        const std::string &name = game.JOUEUR[static_cast<std::size_t>(seat)].NOMS;
+        w.raw(name.data(), name.size());
+        w.raw("\r\n");
+    }
+    w.number("morts", game.MORTS);
+    w.number("nombre", game.NOMBRE);
+    w.number("parties", deals);
+    for (const auto &[key, value] : extraGeneral) {
+        w.raw(key.constData(), static_cast<std::size_t>(key.size()));
+        w.raw("=");
+        w.raw(value.constData(), static_cast<std::size_t>(value.size()));
+        w.raw("\r\n");
+    }
+    for (std::int64_t i = 1; i <= deals; ++i) {
+        const TCALCUL &d = game.LESPARTIES[static_cast<std::size_t>(i)];
+        w.raw("\r\n[");
+        w.raw(i);
+        w.raw("]\r\n");
+        w.flag("visible", d.VISIBLE);
+        w.number("preneur", d.PRENEUR);
+        w.number("appele", d.APPELE);
+        w.number("mort1", d.MORT1);
+        w.number("mort2", d.MORT2);
+        w.number("attaque", d.ATTAQUE);
+        w.number("defense", d.DEFENSE);
+        w.raw("quand=");
+        when.clear();
+        dates.appendFormatted(when, d.QUAND);
+        // A date-time text longer than the room kept for it is cut, never
+        // written past the buffer (no region writes one that long).
+        w.raw(when.data(), std::min<std::size_t>(when.size(), 120));
+        w.raw("\r\n");
+        w.number("points", d.POINTS);
+        w.flag("pointspreneur", d.POINTSPRENEUR);
+        w.number("nbbouts", d.NBBOUTS);
+        w.flag("boutspreneur", d.BOUTSPRENEUR);
+        w.number("contrat", d.CONTRAT);
+        w.flag("petitaubout", d.PETITAUBOUT);
+        w.flag("petitauboutpreneur", d.PETITAUBOUTPRENEUR);
+        w.flag("simple", d.SIMPLE);
+        w.flag("double", d.DOUBLE);
+        w.flag("triple", d.TRIPLE);
+        w.flag("chelemok", d.CHELEMOK);
+        w.flag("annoncechelem", d.ANNONCECHELEM);
+    }
+    out.truncate(w.at() - out.constData());
+    return out;
 }
 
 std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path)

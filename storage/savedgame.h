@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,13 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path);
 // written, so on failure it stays as it was and the system's message is
 // returned.
 std::optional<StorageError> SAUVE(const Game &game, const QString &path, const QString &dealsCounterText);
+
+// The bytes of a new saved game holding `game` and its first `count` deal
+// records (every record when `count` is past them): what storeGame writes
+// into an empty document, with `extraGeneral` keys after "parties". Made in
+// one pass, for the files written after every deal.
+QByteArray savedGameText(const Game &game, std::int32_t count, const DateTimeText &dates,
+                         const std::vector<std::pair<QByteArray, QByteArray>> &extraGeneral = {});
 
 // The same two steps on a document already in memory.
 LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &dates);

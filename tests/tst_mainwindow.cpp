@@ -175,6 +175,7 @@ private slots:
     void saveDialogProposesTheGameNamedAtStart();
     void charger();
     void chargerOffersToSaveAChangedGame();
+    void chargerAFileWithoutAGame();
     void sauver();
 
 private:
@@ -1126,6 +1127,29 @@ void TestMainWindow::charger()
     QVERIFY(p.f().Edit1->text().isEmpty());
     QCOMPARE(p.f().Edit13->text(), QStringLiteral("0"));
     QCOMPARE(p.f().NEWSAVE, path("jeudi.vms"));
+}
+
+// A file that holds no game leaves the window as the reset does: the title
+// row and one empty row, four columns of the width before any name.
+void TestMainWindow::chargerAFileWithoutAGame()
+{
+    writeFile(path("jeudi.vms"), kFourPlayers);
+    writeFile(path("autre.vms"), "[autre]\ncle=valeur\n");
+    ScriptedDialogs seam;
+    Program p;
+    seam.openPaths = {path("jeudi.vms"), path("autre.vms")};
+    p.f().MenuItem3->trigger();
+    QCOMPARE(p.f().StringGrid1->rowCount(), 3);
+    p.f().MenuItem3->trigger();
+    QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(p.f().StringGrid1->rowCount(), 2);
+    QCOMPARE(p.f().StringGrid1->columnCount(), 4);
+    for (int col = 0; col < 4; ++col)
+        QCOMPARE(p.f().StringGrid1->columnWidth(col), 64);
+    QCOMPARE(p.gridRow(0), (QStringList{"", "", "", ""}));
+    QCOMPARE(p.gridRow(1), (QStringList{"", "", "", ""}));
+    QCOMPARE(p.f().Edit13->text(), QStringLiteral("0"));
+    QCOMPARE(p.shownFields(), (QStringList{"Edit1", "Edit2", "Edit3"}));
 }
 
 void TestMainWindow::chargerOffersToSaveAChangedGame()

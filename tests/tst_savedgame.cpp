@@ -94,6 +94,8 @@ QByteArray dealSection(int number, const QByteArray &changes = QByteArray())
 class TestSavedGame : public QObject {
     Q_OBJECT
 private slots:
+    void textInOnePassIsTheDocumentsText_data();
+    void textInOnePassIsTheDocumentsText();
     void exampleLoads_data();
     void exampleLoads();
     void loadResetsTheGame();
@@ -432,6 +434,50 @@ void TestSavedGame::cancelledDealSavedAsZeros()
                         "quand=30/12/1899\r\npoints=0\r\npointspreneur=0\r\nnbbouts=0\r\nboutspreneur=0\r\ncontrat=0\r\n"
                         "petitaubout=0\r\npetitauboutpreneur=0\r\nsimple=0\r\ndouble=0\r\ntriple=0\r\nchelemok=0\r\n"
                         "annoncechelem=0\r\n\r\n[2]\r\n")));
+}
+
+void TestSavedGame::textInOnePassIsTheDocumentsText_data()
+{
+    QTest::addColumn<int>("deals");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("extra");
+    QTest::addColumn<QString>("region");
+    QTest::newRow("no deal") << 0 << 0 << false << "fr_FR";
+    QTest::newRow("every deal") << 8 << 8 << false << "fr_FR";
+    QTest::newRow("fewer than the records") << 8 << 4 << false << "fr_FR";
+    QTest::newRow("more than the records") << 3 << 9 << false << "fr_FR";
+    QTest::newRow("a key after the count") << 5 << 5 << true << "fr_FR";
+    QTest::newRow("hours without a leading zero") << 8 << 8 << false << "en_US";
+    QTest::newRow("another date order and separator") << 8 << 8 << false << "de_DE";
+}
+
+// The text made in one pass is, byte for byte, the document that saving a
+// new file would write.
+void TestSavedGame::textInOnePassIsTheDocumentsText()
+{
+    QFETCH(int, deals);
+    QFETCH(int, count);
+    QFETCH(bool, extra);
+    QFETCH(QString, region);
+    Game g = gameOfDeals(deals);
+    // Midnight, a few seconds, morning, a hair before midnight, the day
+    // before the epoch, two deals of one evening.
+    const double when[] = {40607.0, 40607.0001, 40607.4, 40607.999999, -1.25, 40608.85, 40608.86, 0.0};
+    for (int k = 1; k <= std::min(deals, 8); ++k)
+        g.LESPARTIES[std::size_t(k)].QUAND = when[k - 1];
+    g.JOUEUR[2].NOMS = "Bé=bé";
+    g.MORTS = 1;
+    if (deals >= 2)
+        g.LESPARTIES[2].VISIBLE = false;
+    const velmora::DateTimeText dates{QLocale(region)};
+    IniDocument doc;
+    velmora::storeGame(g, doc, QString::number(count), dates);
+    std::vector<std::pair<QByteArray, QByteArray>> more;
+    if (extra) {
+        doc.setValue("general", "fichier", "/home/joueur/jeudi.vms");
+        more.push_back({"fichier", "/home/joueur/jeudi.vms"});
+    }
+    QCOMPARE(velmora::savedGameText(g, count, dates, more), doc.toBytes());
 }
 
 void TestSavedGame::dealsCounterText_data()

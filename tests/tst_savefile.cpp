@@ -1,0 +1,204 @@
+// Saving wherever the user may write: a folder that takes no new file but
+// whose files may be written, a file's permissions and owner, a link.
+
+#include "core/game.h"
+#include "savedgamefixture.h"
+#include "storage/csvexport.h"
+#include "storage/inidocument.h"
+#include "storage/savedgame.h"
+#include "storage/savefile.h"
+#include "storage/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kChildVariable = "VELMORA_SAVE_CHILD_FOLDER";
+
+velmora::Game gameOfThree()
+{
+    velmora::Game g;
+    const char *names[] = {"", "Anne", "Bruno", "Claire"};
+    for (std::size_t n = 1; n <= 3; ++n)
+        g.JOUEUR[n].NOMS = names[n];
+    g.NOMBRE = 3;
+    for (int k = 1; k <= 2; ++k) {
+        velmora::TCALCUL d;
+        d.VISIBLE = true;
+        d.PRENEUR = k;
+        d.POINTS = 40 + k;
+        d.POINTSPRENEUR = d.BOUTSPRENEUR = true;
+        d.NBBOUTS = 2;
+        d.CONTRAT = 2;
+        g.storeDeal(k, d);
+    }
+    return g;
+}
+
+// The three saves of the program into `folder`: the game, the settings file
+// and the export. Each message of failure is returned.
+QStringList saveAllInto(const QString &folder)
+{
+    QStringList failures;
+    const QString game = folder + QStringLiteral("/jeudi.vms");
+    if (const auto e = velmora::SAUVE(gameOfThree(), game, QStringLiteral("2")))
+        failures << QStringLiteral("game: ") + e->message;
+    if (const auto e = velmora::writeLastSavedGame(game, folder + QStringLiteral("/Velmora.ini")))
+        failures << QStringLiteral("settings: ") + e->message;
+    if (const auto e = velmora::EXPORTDONNEES(game, folder + QStringLiteral("/exportvelmora.csv")))
+        failures << QStringLiteral("export: ") + e->message;
+    return failures;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+class TestSaveFile : public QObject {
+    Q_OBJECT
+private slots:
+    void savesWhereOnlyTheFilesMayBeWritten();
+    void keepsPermissions();
+    void keepsTheOwner();
+    void savesThroughALink();
+};
+
+// The folder takes no new file, so no temporary file can stand beside the
+// game: each file is written in place, and holds the new content.
+void TestSaveFile::savesWhereOnlyTheFilesMayBeWritten()
+{
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    QVERIFY(QFile::setPermissions(top.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    const QString folder = top.filePath(QStringLiteral("partie"));
+    QVERIFY(QDir().mkdir(folder));
+    for (const char *name : {"jeudi.vms", "Velmora.ini", "exportvelmora.csv"}) {
+        const QString file = folder + QLatin1Char('/') + QLatin1String(name);
+        QVERIFY(writeBytes(file, "old\n"));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+    }
+
+    QStringList failures;
+    if (::geteuid() != 0) {
+        // Taking the folder's write right away is enough for an ordinary user.
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        failures = saveAllInto(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    } else {
+        // The administrator writes everywhere: the saves run in a process
+        // with the rights of the unprivileged user "nobody".
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("running as root and no user \"nobody\" to drop the rights to: the check cannot be made");
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildVariable), folder);
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        child.setProcessEnvironment(env);
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        child.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(77);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        if (child.exitCode() == 77 || child.error() == QProcess::FailedToStart)
+            QSKIP("running as root and the rights could not be dropped to \"nobody\" (or this program is out of "
+                  "its reach): the check cannot be made");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        if (!out.isEmpty())
+            failures = out.split(QLatin1Char('\n'));
+        QCOMPARE(child.exitCode(), failures.isEmpty() ? 0 : 1);
+    }
+    QCOMPARE(failures, QStringList{});
+
+    velmora::IniDocument game;
+    QCOMPARE(game.readFile(folder + QStringLiteral("/jeudi.vms")), std::nullopt);
+    QCOMPARE(game.readInteger("general", "parties", -1), 2);
+    QCOMPARE(game.readInteger("2", "points", -1), 42);
+    QCOMPARE(velmora::readLastSavedGame(folder + QStringLiteral("/Velmora.ini")),
+             folder + QStringLiteral("/jeudi.vms"));
+    QVERIFY(readBytes(folder + QStringLiteral("/exportvelmora.csv")).contains("\"Anne\",\"Bruno\",\"Claire\""));
+    // Nothing was left beside them.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void TestSaveFile::keepsPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jeudi.vms"));
+    QVERIFY(writeBytes(path, "old\n"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QCOMPARE(velmora::replaceFile(path, "new\n"), std::nullopt);
+    QCOMPARE(readBytes(path), QByteArray("new\n"));
+    QCOMPARE(modeOf(path), mode_t(0640));
+}
+
+void TestSaveFile::keepsTheOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the administrator may give a file to another user: nothing to check");
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        QSKIP("no user \"nobody\" to own the file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jeudi.vms"));
+    QVERIFY(writeBytes(path, "old\n"));
+    QVERIFY(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    QCOMPARE(velmora::replaceFile(path, "new\n"), std::nullopt);
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, nobody->pw_uid);
+    QCOMPARE(st.st_gid, nobody->pw_gid);
+    QCOMPARE(readBytes(path), QByteArray("new\n"));
+}
+
+void TestSaveFile::savesThroughALink()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("parties")));
+    const QString target = dir.filePath(QStringLiteral("parties/jeudi.vms"));
+    const QString link = dir.filePath(QStringLiteral("jeudi.vms"));
+    QVERIFY(writeBytes(target, "old\n"));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(velmora::SAUVE(gameOfThree(), link, QStringLiteral("2")), std::nullopt);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QVERIFY(readBytes(target).contains("[2]"));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable(kChildVariable);
+    if (!folder.isEmpty()) {
+        const QStringList failures = saveAllInto(folder);
+        for (const QString &f : failures)
+            std::printf("%s\n", qPrintable(f));
+        return failures.isEmpty() ? 0 : 1;
+    }
+    TestSaveFile test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savefile.moc"
