@@ -31,7 +31,7 @@ QString gamePath;
 void writeGame(int deals)
 {
     gamePath = workDir->filePath(QStringLiteral("mille.vms"));
-    velmora::SAUVE(velmora::bench::gameOf(deals, 5), gamePath, QString::number(deals));
+    velmora::SAUVE(velmora::bench::gameOf(deals, 5), gamePath);
 }
 
 // Runs a program to its end in the scratch folder; returns its peak

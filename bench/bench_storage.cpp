@@ -31,7 +31,7 @@ const QString &gameFile(int deals)
     auto it = gameFiles.find(deals);
     if (it == gameFiles.end()) {
         const QString path = workDir->filePath(QStringLiteral("game%1.vms").arg(deals));
-        velmora::SAUVE(velmora::bench::gameOf(deals, 5), path, QString::number(deals));
+        velmora::SAUVE(velmora::bench::gameOf(deals, 5), path);
         it = gameFiles.emplace(deals, path).first;
     }
     return it->second;
@@ -77,9 +77,9 @@ void BM_SaveOverExisting(benchmark::State &state)
     const int deals = static_cast<int>(state.range(0));
     const velmora::Game g = velmora::bench::gameOf(deals, 5);
     const QString path = workDir->filePath(QStringLiteral("save%1.vms").arg(deals));
-    velmora::SAUVE(g, path, QString::number(deals));
+    velmora::SAUVE(g, path);
     for (auto _ : state) {
-        auto error = velmora::SAUVE(g, path, QString::number(deals));
+        auto error = velmora::SAUVE(g, path);
         benchmark::DoNotOptimize(error);
     }
     setBytes(state, path);
@@ -118,7 +118,7 @@ void BM_RecoveryText(benchmark::State &state)
     const velmora::Game g = velmora::bench::gameOf(static_cast<int>(state.range(0)), 5);
     const velmora::DateTimeText dates;
     for (auto _ : state) {
-        QByteArray text = velmora::savedGameText(g, 1000, dates);
+        QByteArray text = velmora::savedGameText(g, dates);
         benchmark::DoNotOptimize(text.data());
     }
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const velmora::LoadedGame first = velmora::loadGame(game, doc, dates);
 
     velmora::IniDocument saved;
-    velmora::storeGame(game, saved, QString::number(first.dealCount), dates);
+    velmora::storeGame(game, saved, dates);
     velmora::Game reloaded;
     saved.parse(saved.toBytes());
     const velmora::LoadedGame second = velmora::loadGame(reloaded, saved, dates);

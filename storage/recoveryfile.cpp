@@ -17,9 +17,7 @@ const QByteArray kGameFileKey = QByteArrayLiteral("fichier");
 
 std::optional<StorageError> writeRecoveryFile(const Game &game, const QString &gameFile, const QString &path)
 {
-    // Every deal the game holds, whatever the counter says.
-    const QByteArray text = savedGameText(game, static_cast<std::int32_t>(game.LESPARTIES.size() - 1),
-                                          DateTimeText(), {{kGameFileKey, gameFile.toUtf8()}});
+    const QByteArray text = savedGameText(game, DateTimeText(), {{kGameFileKey, gameFile.toUtf8()}});
     if (const auto error = replaceFile(path, text))
         return StorageError{*error};
     return std::nullopt;

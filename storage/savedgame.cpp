@@ -176,17 +176,16 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
     return loaded;
 }
 
-void storeGame(const Game &game, IniDocument &doc, const QString &dealsCounterText, const DateTimeText &dates)
+void storeGame(const Game &game, IniDocument &doc, const DateTimeText &dates)
 {
     for (int seat = 1; seat <= kMaxSeats; ++seat)
         doc.setValue(kGeneralSection, seatKey(seat), QByteArray::fromStdString(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS));
     doc.writeInteger(kGeneralSection, "morts", game.MORTS);
     doc.writeInteger(kGeneralSection, "nombre", game.NOMBRE);
 
-    // The counter is typed by the user: only the deals the table really
-    // holds are written, and "parties" says how many.
-    const std::int64_t records = static_cast<std::int64_t>(game.LESPARTIES.size()) - 1;
-    const std::int64_t count = std::clamp<std::int64_t>(wholeNumberOrZero(dealsCounterText.toStdString()), 0, std::max<std::int64_t>(records, 0));
+    // Every deal the table holds: a number typed into the counter never
+    // leaves one out.
+    const std::int64_t count = std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
     doc.writeInteger(kGeneralSection, "parties", count);
     for (std::int64_t i = 1; i <= count; ++i)
         writeDeal(doc, static_cast<int>(i), game.LESPARTIES[static_cast<std::size_t>(i)], dates);
@@ -238,11 +237,10 @@ constexpr std::size_t kDealSectionBound = 320 + 20 * 24;
 
 }  // namespace
 
-QByteArray savedGameText(const Game &game, std::int32_t count, const DateTimeText &dates,
+QByteArray savedGameText(const Game &game, const DateTimeText &dates,
                          const std::vector<std::pair<QByteArray, QByteArray>> &extraGeneral)
 {
-    const std::int64_t records = static_cast<std::int64_t>(game.LESPARTIES.size()) - 1;
-    const std::int64_t deals = std::clamp<std::int64_t>(count, 0, std::max<std::int64_t>(records, 0));
+    const std::int64_t deals = std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
     std::size_t bound = 256 + static_cast<std::size_t>(deals) * kDealSectionBound;
     for (int seat = 1; seat <= kMaxSeats; ++seat)
         bound += game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.size();
@@ -316,14 +314,14 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path)
     return loadGame(game, doc, DateTimeText());
 }
 
-std::optional<StorageError> SAUVE(const Game &game, const QString &path, const QString &dealsCounterText)
+std::optional<StorageError> SAUVE(const Game &game, const QString &path)
 {
     IniDocument doc;
     if (QFileInfo::exists(path)) {
         if (const auto error = doc.readFile(path))
             return StorageError{*error};
     }
-    storeGame(game, doc, dealsCounterText, DateTimeText());
+    storeGame(game, doc, DateTimeText());
     if (const auto error = doc.writeFile(path))
         return StorageError{*error};
     return std::nullopt;

@@ -34,22 +34,21 @@ struct LoadedGame {
 std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path);
 
 // Writes `game` into the file at `path`, keeping whatever else that file
-// holds; dealsCounterText is the main window's deals counter, the number of
-// deals to write. The old file is replaced only once the new one is wholly
-// written, so on failure it stays as it was and the system's message is
-// returned.
-std::optional<StorageError> SAUVE(const Game &game, const QString &path, const QString &dealsCounterText);
+// holds: every deal record the game holds, whatever number was typed into
+// the deals counter, so that no deal played is ever left out. The old file is
+// replaced only once the new one is wholly written, so on failure it stays
+// as it was and the system's message is returned.
+std::optional<StorageError> SAUVE(const Game &game, const QString &path);
 
-// The bytes of a new saved game holding `game` and its first `count` deal
-// records (every record when `count` is past them): what storeGame writes
-// into an empty document, with `extraGeneral` keys after "parties". Made in
-// one pass, for the files written after every deal.
-QByteArray savedGameText(const Game &game, std::int32_t count, const DateTimeText &dates,
+// The bytes of a new saved game holding `game`: what storeGame writes into
+// an empty document, with `extraGeneral` keys after "parties". Made in one
+// pass, for the files written after every deal.
+QByteArray savedGameText(const Game &game, const DateTimeText &dates,
                          const std::vector<std::pair<QByteArray, QByteArray>> &extraGeneral = {});
 
 // The same two steps on a document already in memory.
 LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &dates);
-void storeGame(const Game &game, IniDocument &doc, const QString &dealsCounterText, const DateTimeText &dates);
+void storeGame(const Game &game, IniDocument &doc, const DateTimeText &dates);
 
 // The pieces of a saved game as loading reads them, shared with the CSV export.
 extern const QByteArray kGeneralSection;  // "general"

@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "scripteddialogs.h"
 #include "storage/recoveryfile.h"
+#include "storage/savedgame.h"
 #include "tablefixture.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
@@ -537,6 +538,12 @@ void TestCorrections::counterNeverLosesADeal()
         else
             QVERIFY2(t.game.LESPARTIES[k] == before[k], qPrintable(QStringLiteral("deal %1").arg(k)));
     }
+    // Saved, whatever the counter reads now, the file holds every deal.
+    QVERIFY(t.save(seam, path("soir.vms")));
+    Game reloaded;
+    velmora::CHARGE(reloaded, path("soir.vms"));
+    QCOMPARE(reloaded.LESPARTIES.size(), t.game.LESPARTIES.size());
+    QCOMPARE(reloaded.JOUEUR[4].TOTAL, t.game.JOUEUR[4].TOTAL);
     if (replaced >= 1 && replaced <= 3) {
         // Replaced in place, it keeps its date and the game is scored again.
         QCOMPARE(t.game.LESPARTIES[std::size_t(replaced)].QUAND, before[std::size_t(replaced)].QUAND);

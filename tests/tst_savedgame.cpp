@@ -110,8 +110,6 @@ private slots:
     void handEditedGames_data();
     void handEditedGames();
     void cancelledDealSavedAsZeros();
-    void dealsCounterText_data();
-    void dealsCounterText();
     void badInput_data();
     void badInput();
     void missingOrUnreadableFile();
@@ -176,10 +174,10 @@ void TestSavedGame::savingTheExampleWritesItBack()
     QVERIFY(writeBytes(in, exampleGame("\n")));
     Game g;
     load(g, in);
-    QCOMPARE(velmora::SAUVE(g, out, QStringLiteral("2")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(g, out), std::nullopt);
     QCOMPARE(readBytes(out), exampleGame("\r\n"));
     // Saving over the file it came from changes nothing but the line ends.
-    QCOMPARE(velmora::SAUVE(g, in, QStringLiteral("2")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(g, in), std::nullopt);
     QCOMPARE(readBytes(in), exampleGame("\r\n"));
 }
 
@@ -200,10 +198,10 @@ void TestSavedGame::loadSaveLoad()
     original.LESPARTIES[5].QUAND = 40607.0;  // midnight
     original.replayDeals();
 
-    QCOMPARE(velmora::SAUVE(original, path, QStringLiteral("7")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(original, path), std::nullopt);
     Game first;
     const LoadedGame a = load(first, path);
-    QCOMPARE(velmora::SAUVE(first, path, QString::number(a.dealCount)), std::nullopt);
+    QCOMPARE(velmora::SAUVE(first, path), std::nullopt);
     const QByteArray saved = readBytes(path);
     Game second;
     const LoadedGame b = load(second, path);
@@ -225,16 +223,16 @@ void TestSavedGame::loadSaveLoad()
         QVERIFY2(second.LESPARTIES[k] == expected, qPrintable(QString::number(k)));
     }
     // A third save writes the very same bytes.
-    QCOMPARE(velmora::SAUVE(second, path, QStringLiteral("7")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(second, path), std::nullopt);
     QCOMPARE(readBytes(path), saved);
 }
 
 void TestSavedGame::savingFewerDealsKeepsLaterSections()
 {
     const QString path = m_dir.filePath("five.vms");
-    QCOMPARE(velmora::SAUVE(gameOfDeals(5), path, QStringLiteral("5")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(gameOfDeals(5), path), std::nullopt);
     const QByteArray five = readBytes(path);
-    QCOMPARE(velmora::SAUVE(gameOfDeals(3), path, QStringLiteral("3")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(gameOfDeals(3), path), std::nullopt);
 
     IniDocument doc;
     QCOMPARE(doc.readFile(path), std::nullopt);
@@ -260,7 +258,7 @@ void TestSavedGame::commentsAndForeignKeysSurvive()
     QVERIFY(writeBytes(path, text));
     Game g;
     load(g, path);
-    QCOMPARE(velmora::SAUVE(g, path, QStringLiteral("1")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(g, path), std::nullopt);
     const QByteArray saved = readBytes(path);
 
     QVERIFY(saved.startsWith("; written by hand\r\n[General]\r\n; players\r\n1=Anne\r\nCouleur=bleu\r\nNombre=3\r\n"
@@ -357,7 +355,7 @@ void TestSavedGame::seatNames()
 
     QBuffer buffer;
     IniDocument doc;
-    velmora::storeGame(g, doc, QStringLiteral("0"), velmora::DateTimeText());
+    velmora::storeGame(g, doc, velmora::DateTimeText());
     buffer.open(QIODevice::WriteOnly);
     QCOMPARE(doc.write(buffer), std::nullopt);
     QVERIFY(buffer.data().startsWith("[general]\r\n" + saved + "\r\n2=\r\n"));
@@ -409,7 +407,7 @@ void TestSavedGame::handEditedGames()
     QCOMPARE(QString::fromStdString(g.JOUEUR[1].NOMS), firstName);
 
     // Saved over, the file is UTF-8 and loads the same game again.
-    QCOMPARE(velmora::SAUVE(g, path, QString::number(loaded.dealCount)), std::nullopt);
+    QCOMPARE(velmora::SAUVE(g, path), std::nullopt);
     const QByteArray saved = readBytes(path);
     QVERIFY2(saved.contains(savedPart), saved.left(200).constData());
     QVERIFY(saved.startsWith("[general]"));
@@ -428,7 +426,7 @@ void TestSavedGame::cancelledDealSavedAsZeros()
     Game g;
     loadText(g, "[general]\n1=A\n2=B\n3=C\nparties=2\n" + dealSection(1, "visible=0 simple=1") + dealSection(2));
     IniDocument doc;
-    velmora::storeGame(g, doc, QStringLiteral("2"), velmora::DateTimeText());
+    velmora::storeGame(g, doc, velmora::DateTimeText());
     QVERIFY(doc.toBytes().contains(
              QByteArray("[1]\r\nvisible=0\r\npreneur=0\r\nappele=0\r\nmort1=0\r\nmort2=0\r\nattaque=0\r\ndefense=0\r\n"
                         "quand=30/12/1899\r\npoints=0\r\npointspreneur=0\r\nnbbouts=0\r\nboutspreneur=0\r\ncontrat=0\r\n"
@@ -439,16 +437,13 @@ void TestSavedGame::cancelledDealSavedAsZeros()
 void TestSavedGame::textInOnePassIsTheDocumentsText_data()
 {
     QTest::addColumn<int>("deals");
-    QTest::addColumn<int>("count");
     QTest::addColumn<bool>("extra");
     QTest::addColumn<QString>("region");
-    QTest::newRow("no deal") << 0 << 0 << false << "fr_FR";
-    QTest::newRow("every deal") << 8 << 8 << false << "fr_FR";
-    QTest::newRow("fewer than the records") << 8 << 4 << false << "fr_FR";
-    QTest::newRow("more than the records") << 3 << 9 << false << "fr_FR";
-    QTest::newRow("a key after the count") << 5 << 5 << true << "fr_FR";
-    QTest::newRow("hours without a leading zero") << 8 << 8 << false << "en_US";
-    QTest::newRow("another date order and separator") << 8 << 8 << false << "de_DE";
+    QTest::newRow("no deal") << 0 << false << "fr_FR";
+    QTest::newRow("eight deals") << 8 << false << "fr_FR";
+    QTest::newRow("a key after the count") << 5 << true << "fr_FR";
+    QTest::newRow("hours without a leading zero") << 8 << false << "en_US";
+    QTest::newRow("another date order and separator") << 8 << false << "de_DE";
 }
 
 // The text made in one pass is, byte for byte, the document that saving a
@@ -456,7 +451,6 @@ void TestSavedGame::textInOnePassIsTheDocumentsText_data()
 void TestSavedGame::textInOnePassIsTheDocumentsText()
 {
     QFETCH(int, deals);
-    QFETCH(int, count);
     QFETCH(bool, extra);
     QFETCH(QString, region);
     Game g = gameOfDeals(deals);
@@ -471,39 +465,13 @@ void TestSavedGame::textInOnePassIsTheDocumentsText()
         g.LESPARTIES[2].VISIBLE = false;
     const velmora::DateTimeText dates{QLocale(region)};
     IniDocument doc;
-    velmora::storeGame(g, doc, QString::number(count), dates);
+    velmora::storeGame(g, doc, dates);
     std::vector<std::pair<QByteArray, QByteArray>> more;
     if (extra) {
         doc.setValue("general", "fichier", "/home/joueur/jeudi.vms");
         more.push_back({"fichier", "/home/joueur/jeudi.vms"});
     }
-    QCOMPARE(velmora::savedGameText(g, count, dates, more), doc.toBytes());
-}
-
-void TestSavedGame::dealsCounterText_data()
-{
-    QTest::addColumn<QString>("counter");
-    QTest::addColumn<int>("parties");
-
-    QTest::newRow("all the deals") << "5" << 5;
-    QTest::newRow("fewer than recorded") << "2" << 2;
-    QTest::newRow("more than recorded: only those that exist") << "9" << 5;
-    QTest::newRow("not a number") << "cinq" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("negative") << "-3" << 0;
-    QTest::newRow("beyond 32 bits") << "99999999999" << 0;
-}
-
-void TestSavedGame::dealsCounterText()
-{
-    QFETCH(QString, counter);
-    QFETCH(int, parties);
-
-    IniDocument doc;
-    velmora::storeGame(gameOfDeals(5), doc, counter, velmora::DateTimeText());
-    QCOMPARE(doc.readInteger("general", "parties", -1), parties);
-    for (int k = 1; k <= 5; ++k)
-        QCOMPARE(doc.hasSection(QByteArray::number(k)), k <= parties);
+    QCOMPARE(velmora::savedGameText(g, dates, more), doc.toBytes());
 }
 
 void TestSavedGame::badInput_data()
@@ -569,7 +537,7 @@ void TestSavedGame::badInput()
         return;
     const QString again = m_dir.filePath("bad-again.vms");
     QFile::remove(again);
-    QCOMPARE(velmora::SAUVE(g, again, QString::number(loaded.dealCount)), std::nullopt);
+    QCOMPARE(velmora::SAUVE(g, again), std::nullopt);
     Game g2;
     const LoadedGame reloaded = load(g2, again);
     if (!loaded.rows.empty()) {
@@ -601,12 +569,12 @@ void TestSavedGame::saveFailureKeepsTheOldFile()
 {
     // A folder in the way of the file: the system refuses, nothing changes.
     QDir(m_dir.path()).mkdir("folder.vms");
-    const auto intoFolder = velmora::SAUVE(gameOfDeals(2), m_dir.filePath("folder.vms"), QStringLiteral("2"));
+    const auto intoFolder = velmora::SAUVE(gameOfDeals(2), m_dir.filePath("folder.vms"));
     QVERIFY(intoFolder.has_value());
     QVERIFY(!intoFolder->message.isEmpty());
     QVERIFY(QFileInfo(m_dir.filePath("folder.vms")).isDir());
 
-    const auto noFolder = velmora::SAUVE(gameOfDeals(2), m_dir.filePath("no/such/folder/game.vms"), QStringLiteral("2"));
+    const auto noFolder = velmora::SAUVE(gameOfDeals(2), m_dir.filePath("no/such/folder/game.vms"));
     QVERIFY(noFolder.has_value());
     QVERIFY(!noFolder->message.isEmpty());
 }
@@ -624,7 +592,7 @@ void TestSavedGame::saveFailureOnAFullDisk()
     rlimit small = saved;
     small.rlim_cur = 1024;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto error = velmora::SAUVE(gameOfDeals(40), path, QStringLiteral("40"));
+    const auto error = velmora::SAUVE(gameOfDeals(40), path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -52,7 +52,7 @@ QStringList saveAllInto(const QString &folder)
 {
     QStringList failures;
     const QString game = folder + QStringLiteral("/jeudi.vms");
-    if (const auto e = velmora::SAUVE(gameOfThree(), game, QStringLiteral("2")))
+    if (const auto e = velmora::SAUVE(gameOfThree(), game))
         failures << QStringLiteral("game: ") + e->message;
     if (const auto e = velmora::writeLastSavedGame(game, folder + QStringLiteral("/Velmora.ini")))
         failures << QStringLiteral("settings: ") + e->message;
@@ -181,7 +181,7 @@ void TestSaveFile::savesThroughALink()
     const QString link = dir.filePath(QStringLiteral("jeudi.vms"));
     QVERIFY(writeBytes(target, "old\n"));
     QVERIFY(QFile::link(target, link));
-    QCOMPARE(velmora::SAUVE(gameOfThree(), link, QStringLiteral("2")), std::nullopt);
+    QCOMPARE(velmora::SAUVE(gameOfThree(), link), std::nullopt);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QVERIFY(readBytes(target).contains("[2]"));

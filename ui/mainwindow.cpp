@@ -556,7 +556,7 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
 
 bool TForm1::saveGame(const QString &path)
 {
-    if (auto error = velmora::SAUVE(game_, path, Edit13->text())) {
+    if (auto error = velmora::SAUVE(game_, path)) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
         return false;
     }
