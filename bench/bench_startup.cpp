@@ -1,8 +1,11 @@
-// Start-up of the program to an idle event loop with a 1,000-deal game named
-// on the command line, against an empty Qt main window started the same way,
-// and the peak memory of each start-up.
-#include "core/game.h"
+// Start-up of the program to an idle event loop with a game named on the
+// command line, against an empty Qt main window started the same way: the
+// time and peak memory with 1,000 deals, and the processor time and peak
+// memory with 50 deals, which may be at most 1.4 and 1.3 times the empty
+// window's.
 #include "benchgames.h"
+#include "childprocess.h"
+#include "core/game.h"
 #include "ratioreport.h"
 #include "storage/savedgame.h"
 
@@ -11,75 +14,49 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 std::unique_ptr<QTemporaryDir> workDir;
 QString gamePath;
+QString shortGamePath;
 
-void writeGame(int deals)
+QString writeGame(const QString &name, int deals)
 {
-    gamePath = workDir->filePath(QStringLiteral("mille.vms"));
-    velmora::SAUVE(velmora::bench::gameOf(deals, 5), gamePath);
+    const QString path = workDir->filePath(name);
+    velmora::SAUVE(velmora::bench::gameOf(deals, 5), path);
+    return path;
 }
 
-// Runs a program to its end in the scratch folder; returns its peak
-// resident memory in kilobytes, or -1 when it failed.
-long runToIdle(const std::vector<std::string> &args)
+std::optional<velmora::bench::ProcessCost> runToIdle(const std::vector<std::string> &args)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "VELMORA_EXIT_WHEN_IDLE=1", "LANG=C.UTF-8",
-                                    "HOME=" + workDir->path().toStdString()};
-    std::vector<char *> envp;
-    for (std::string &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+    return velmora::bench::runMeasured(args, {"QT_QPA_PLATFORM=offscreen", "VELMORA_EXIT_WHEN_IDLE=1", "LANG=C.UTF-8",
+                                              "HOME=" + workDir->path().toStdString()});
 }
 
 void measure(benchmark::State &state, const std::vector<std::string> &args)
 {
     long peak = 0;
     for (auto _ : state) {
-        const long kb = runToIdle(args);
-        if (kb < 0) {
+        const auto cost = runToIdle(args);
+        if (!cost) {
             state.SkipWithError("the program did not start and end cleanly");
             return;
         }
-        peak = std::max(peak, kb);
+        peak = std::max(peak, static_cast<long>(cost->peakKiB));
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_EmptyQtWindowStart(benchmark::State &state) { measure(state, {VELMORA_EMPTY_WINDOW_PATH}); }
+void BM_EmptyQtWindowStart(benchmark::State &state)
+{
+    measure(state, {VELMORA_EMPTY_WINDOW_PATH});
+}
 BENCHMARK(BM_EmptyQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 void BM_VelmoraStartWith1000Deals(benchmark::State &state)
@@ -88,19 +65,50 @@ void BM_VelmoraStartWith1000Deals(benchmark::State &state)
 }
 BENCHMARK(BM_VelmoraStartWith1000Deals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
-}  // namespace
+// The program with a game of an evening (50 deals) and the empty window,
+// one after the other in each round: processor time and peak memory.
+void BM_StartUpWith50DealsSideBySide(benchmark::State &state)
+{
+    std::vector<double> cpuEmpty, cpuVelmora, peakEmpty, peakVelmora;
+    for (auto _ : state) {
+        const auto empty = runToIdle({VELMORA_EMPTY_WINDOW_PATH});
+        const auto velmora = runToIdle({VELMORA_PATH, shortGamePath.toStdString()});
+        if (!empty || !velmora) {
+            state.SkipWithError("a program did not start and end cleanly");
+            return;
+        }
+        cpuEmpty.push_back(empty->cpuMs);
+        cpuVelmora.push_back(velmora->cpuMs);
+        peakEmpty.push_back(empty->peakKiB / 1024.0);
+        peakVelmora.push_back(velmora->peakKiB / 1024.0);
+    }
+    using velmora::bench::median;
+    state.counters["cpu_empty_ms"] = median(cpuEmpty);
+    state.counters["cpu_velmora_ms"] = median(cpuVelmora);
+    state.counters["peak_empty_MiB"] = median(peakEmpty);
+    state.counters["peak_velmora_MiB"] = median(peakVelmora);
+}
+BENCHMARK(BM_StartUpWith50DealsSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    velmora::bench::startLauncher();
     QCoreApplication app(argc, argv);
     workDir = std::make_unique<QTemporaryDir>();
     if (chdir(workDir->path().toLocal8Bit().constData()) != 0)
         return 1;
-    writeGame(1000);
+    gamePath = writeGame(QStringLiteral("mille.vms"), 1000);
+    shortGamePath = writeGame(QStringLiteral("soiree.vms"), 50);
+    const std::string sideBySide = "BM_StartUpWith50DealsSideBySide";
     return velmora::bench::runWithRatios(
         argc, argv,
-        {{"start-up with 1,000 deals / empty Qt main window", "BM_VelmoraStartWith1000Deals",
-          "BM_EmptyQtWindowStart"},
+        {{"start-up with 1,000 deals / empty Qt main window", "BM_VelmoraStartWith1000Deals", "BM_EmptyQtWindowStart"},
          {"peak memory of that start-up / empty Qt main window", "BM_VelmoraStartWith1000Deals",
-          "BM_EmptyQtWindowStart", 0, "peak_MiB"}});
+          "BM_EmptyQtWindowStart", 0, "peak_MiB"},
+         {"start-up with 50 deals / empty Qt main window, processor time", sideBySide, sideBySide, 1.4,
+          "cpu_velmora_ms", "cpu_empty_ms"},
+         {"start-up with 50 deals / empty Qt main window, peak memory", sideBySide, sideBySide, 1.3, "peak_velmora_MiB",
+          "peak_empty_MiB"}});
 }

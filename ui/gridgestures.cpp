@@ -12,9 +12,13 @@
 #include "storage/datetimetext.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <charconv>
 
 namespace velmora {
 namespace {
@@ -33,6 +37,17 @@ void setCell(QTableWidget *grid, int column, int row, const QString &text)
         grid->setItem(row, column, new QTableWidgetItem(text));
 }
 
+// A number as the grid shows it, in `buffer`: with `withPlus`, a "+" above
+// zero (signedText's form) without building a string per cell.
+QLatin1StringView numberText(char (&buffer)[16], std::int64_t v, bool withPlus)
+{
+    char *begin = buffer;
+    if (withPlus && v > 0)
+        *begin++ = '+';
+    const auto end = std::to_chars(begin, buffer + sizeof buffer, v).ptr;
+    return QLatin1StringView(buffer, end - buffer);
+}
+
 // The cell shown at `pos` in the grid's viewport: in the deals grid, the
 // titles stay in place over the scrolled body.
 TStringGrid::Cell cellUnder(const QTableWidget *grid, QPoint pos)
@@ -47,23 +62,46 @@ TStringGrid::Cell cellUnder(const QTableWidget *grid, QPoint pos)
 void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows,
                        bool signedTotals)
 {
-    const int seats = game.seatsInUse();
-    for (int k = 1; k < grid->rowCount(); ++k) {
-        const auto index = static_cast<std::size_t>(k);
-        const std::optional<SeatTotals> totals = index < rows.size() ? rows[index] : std::nullopt;
-        if (!totals) {
-            // A cancelled deal's row is blank, also when written over an
-            // earlier display of the same game.
-            for (int column = 0; column < grid->columnCount(); ++column)
-                setCell(grid, column, k, QString());
-            continue;
+    // A long game scored again rewrites thousands of cells, most of them
+    // unchanged. Cell by cell, every write would tell each view of the grid
+    // (the body and its title views) to repaint that cell: only the cells
+    // whose text differs are written, with the model quiet, and the views
+    // hear once about the rows that changed.
+    QAbstractItemModel *model = grid->model();
+    int firstChanged = -1;
+    int lastChanged = -1;
+    const auto write = [&](int column, int row, QLatin1StringView text) {
+        const QTableWidgetItem *item = grid->item(row, column);
+        const bool same = item ? item->data(Qt::DisplayRole).toString() == text : text.isEmpty();
+        if (same)
+            return;
+        setCell(grid, column, row, text.isEmpty() ? QString() : QString(text));
+        if (firstChanged < 0)
+            firstChanged = row;
+        lastChanged = row;
+    };
+    {
+        const QSignalBlocker quiet(model);
+        const int seats = game.seatsInUse();
+        char buffer[16];
+        for (int k = 1; k < grid->rowCount(); ++k) {
+            const auto index = static_cast<std::size_t>(k);
+            const std::optional<SeatTotals> totals = index < rows.size() ? rows[index] : std::nullopt;
+            if (!totals) {
+                // A cancelled deal's row is blank, also when written over an
+                // earlier display of the same game.
+                for (int column = 0; column < grid->columnCount(); ++column)
+                    write(column, k, QLatin1StringView());
+                continue;
+            }
+            write(0, k, numberText(buffer, k, false));
+            for (int n = 1; n <= seats; ++n)
+                write(n, k, numberText(buffer, (*totals)[static_cast<std::size_t>(n)], signedTotals));
         }
-        setCell(grid, 0, k, QString::number(k));
-        for (int n = 1; n <= seats; ++n) {
-            const std::int32_t total = (*totals)[static_cast<std::size_t>(n)];
-            setCell(grid, n, k,
-                    signedTotals ? QString::fromStdString(signedText(total)) : QString::number(total));
-        }
+    }
+    if (firstChanged >= 0) {
+        emit model->dataChanged(model->index(firstChanged, 0),
+                                model->index(lastChanged, std::max(grid->columnCount() - 1, 0)));
     }
 }
 

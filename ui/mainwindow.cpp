@@ -12,6 +12,8 @@
 #include "storage/savedgame.h"
 #include "storage/settings.h"
 #include "stringgrid.h"
+#include "togglebutton.h"
+#include "standardicon.h"
 #include "uitext.h"
 
 #include <QApplication>
@@ -181,13 +183,12 @@ void TForm1::buildControls()
 
     Label1 = label(client, "Label1", 249, 208);
     auto dead = [client](const char *id, const char *caption, int top) {
-        auto *b = new QToolButton(client);
+        auto *b = new ToggleButton(client);
         b->setObjectName(QString::fromLatin1(id));
         b->setGeometry(256, top, 25, 25);
         b->setText(QString::fromLatin1(caption));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(velmora::toggleStyle());
         return b;
     };
     SpeedButton3 = dead("SpeedButton3", "0", 224);
@@ -253,11 +254,11 @@ void TForm1::buildControls()
     Label8 = label(client, "Label8", 81, 432);
 
     BitBtn1 = button(client, "BitBtn1", 12, 464, 89, 33);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    BitBtn1->setIcon(velmora::standardIcon(QStyle::SP_DialogCloseButton));
     BitBtn1->setIconSize(QSize(18, 18));
     HelpBtn1 = button(client, "HelpBtn1", 223, 464, 64, 33);
     HelpBtn1->setText(QStringLiteral("Aide"));
-    HelpBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    HelpBtn1->setIcon(velmora::standardIcon(QStyle::SP_DialogHelpButton));
 
     StringGrid1 = new TStringGrid(client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

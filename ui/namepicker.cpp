@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "dialogseam.h"
 #include "mnemonic.h"
+#include "standardicon.h"
 #include "uitext.h"
 
 #include <QFrame>
@@ -59,13 +60,13 @@ TFormQui::TFormQui(velmora::Game &game, QWidget *parent)
     OKBtn = new QPushButton(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(80, 176, 77, 27);
-    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OKBtn->setIcon(velmora::standardIcon(QStyle::SP_DialogOkButton));
     OKBtn->setDefault(true);
 
     CancelBtn = new QPushButton(this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(162, 176, 77, 27);
-    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    CancelBtn->setIcon(velmora::standardIcon(QStyle::SP_DialogCancelButton));
     CancelBtn->setAutoDefault(false);
 
     setTabOrder(ListBox1, OKBtn);

@@ -6,6 +6,8 @@
 #include "mnemonic.h"
 #include "namepicker.h"
 #include "storage/datetimetext.h"
+#include "togglebutton.h"
+#include "standardicon.h"
 #include "uitext.h"
 
 #include <QButtonGroup>
@@ -51,9 +53,9 @@ QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int 
 // A toggle whose mnemonic presses it at once, as a click would, so that the
 // next key already finds it pressed (a push button's mnemonic only releases
 // it a moment later).
-class Toggle : public QToolButton {
+class Toggle : public ToggleButton {
 public:
-    using QToolButton::QToolButton;
+    using ToggleButton::ToggleButton;
 
 protected:
     bool event(QEvent *e) override
@@ -63,7 +65,7 @@ protected:
             click();
             return true;
         }
-        return QToolButton::event(e);
+        return ToggleButton::event(e);
     }
 };
 
@@ -141,7 +143,6 @@ QToolButton *Tformcalc::toggle(const char *name, int x, int y, int w, int h)
     b->setFocusPolicy(Qt::TabFocus);
     b->installEventFilter(this);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setStyleSheet(velmora::toggleStyle());
     return b;
 }
 
@@ -223,14 +224,14 @@ void Tformcalc::buildControls()
     Memo1->setPalette(memo);
 
     OKBtn = button(this, "OKBtn", 296, 284, 77, 27);
-    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OKBtn->setIcon(velmora::standardIcon(QStyle::SP_DialogOkButton));
     OKBtn->setEnabled(false);
     OKBtn->installEventFilter(this);
     BitBtn4->setDefault(true);
     CancelBtn = button(this, "CancelBtn", 376, 284, 77, 27);
-    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    CancelBtn->setIcon(velmora::standardIcon(QStyle::SP_DialogCancelButton));
     HelpBtn = button(this, "HelpBtn", 456, 284, 77, 27);
-    HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    HelpBtn->setIcon(velmora::standardIcon(QStyle::SP_DialogHelpButton));
 
     // The entries in the order of the layout, then the results and the
     // buttons.

@@ -69,21 +69,6 @@ Widget *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
     return widget;
 }
 
-// The look of the toggle buttons: a pressed one stands out clearly from the
-// others of its group.
-inline QString toggleStyle()
-{
-    return QStringLiteral(
-        "QToolButton { border: 1px solid #9a9a9a; border-radius: 3px; padding: 0px 2px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #e4e4e4); }"
-        "QToolButton:hover { border-color: #6f93cc; }"
-        "QToolButton:checked { border: 1px solid #2f5fa8;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #b7cdee, stop:1 #d3e1f6); }"
-        "QToolButton:pressed { background: #aac3ea; }"
-        "QToolButton:disabled { color: palette(mid); border-color: #c4c4c4; background: #f0f0f0; }"
-        "QToolButton:focus { border: 2px dashed #c05800; }");
-}
-
 // Colours of the scores: red below zero, blue otherwise.
 inline const QColor kScoreRed{255, 0, 0};
 inline const QColor kScoreBlue{0, 0, 255};
