@@ -42,29 +42,48 @@ std::int64_t dealNumberOf(QByteArrayView name)
     return n;
 }
 
+// The twenty values of a deal section, in the order they are written: each
+// given to `out` as a flag, a number or a date-time.
+template <typename Out>
+void putDeal(Out &out, const TCALCUL &d)
+{
+    out.flag("visible", d.VISIBLE);
+    out.number("preneur", d.PRENEUR);
+    out.number("appele", d.APPELE);
+    out.number("mort1", d.MORT1);
+    out.number("mort2", d.MORT2);
+    out.number("attaque", d.ATTAQUE);
+    out.number("defense", d.DEFENSE);
+    out.date("quand", d.QUAND);
+    out.number("points", d.POINTS);
+    out.flag("pointspreneur", d.POINTSPRENEUR);
+    out.number("nbbouts", d.NBBOUTS);
+    out.flag("boutspreneur", d.BOUTSPRENEUR);
+    out.number("contrat", d.CONTRAT);
+    out.flag("petitaubout", d.PETITAUBOUT);
+    out.flag("petitauboutpreneur", d.PETITAUBOUTPRENEUR);
+    out.flag("simple", d.SIMPLE);
+    out.flag("double", d.DOUBLE);
+    out.flag("triple", d.TRIPLE);
+    out.flag("chelemok", d.CHELEMOK);
+    out.flag("annoncechelem", d.ANNONCECHELEM);
+}
+
+// Deal values set into a document's section, in place.
+struct SectionWriter {
+    IniDocument &doc;
+    QByteArray section;
+    const DateTimeText &dates;
+
+    void flag(const char *key, bool f) { doc.writeFlag(section, key, f); }
+    void number(const char *key, std::int64_t n) { doc.writeInteger(section, key, n); }
+    void date(const char *key, double quand) { doc.writeText(section, key, dates.format(quand)); }
+};
+
 void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const DateTimeText &dates)
 {
-    const QByteArray s = QByteArray::number(number);
-    doc.writeFlag(s, "visible", d.VISIBLE);
-    doc.writeInteger(s, "preneur", d.PRENEUR);
-    doc.writeInteger(s, "appele", d.APPELE);
-    doc.writeInteger(s, "mort1", d.MORT1);
-    doc.writeInteger(s, "mort2", d.MORT2);
-    doc.writeInteger(s, "attaque", d.ATTAQUE);
-    doc.writeInteger(s, "defense", d.DEFENSE);
-    doc.writeText(s, "quand", dates.format(d.QUAND));
-    doc.writeInteger(s, "points", d.POINTS);
-    doc.writeFlag(s, "pointspreneur", d.POINTSPRENEUR);
-    doc.writeInteger(s, "nbbouts", d.NBBOUTS);
-    doc.writeFlag(s, "boutspreneur", d.BOUTSPRENEUR);
-    doc.writeInteger(s, "contrat", d.CONTRAT);
-    doc.writeFlag(s, "petitaubout", d.PETITAUBOUT);
-    doc.writeFlag(s, "petitauboutpreneur", d.PETITAUBOUTPRENEUR);
-    doc.writeFlag(s, "simple", d.SIMPLE);
-    doc.writeFlag(s, "double", d.DOUBLE);
-    doc.writeFlag(s, "triple", d.TRIPLE);
-    doc.writeFlag(s, "chelemok", d.CHELEMOK);
-    doc.writeFlag(s, "annoncechelem", d.ANNONCECHELEM);
+    SectionWriter out{doc, QByteArray::number(number), dates};
+    putDeal(out, d);
 }
 
 // Windows-1252 as the WHATWG Encoding Standard reads it: ISO-8859-1 but for
@@ -197,7 +216,7 @@ namespace {
 // no allocation and no check per line.
 class LineWriter {
 public:
-    explicit LineWriter(char *at) : at_(at) {}
+    LineWriter(char *at, const DateTimeText &dates) : at_(at), dates_(dates) {}
 
     template <std::size_t N>
     void raw(const char (&text)[N])
@@ -225,10 +244,24 @@ public:
         raw(key);
         raw(f ? "=1\r\n" : "=0\r\n", 4);
     }
+    template <std::size_t N>
+    void date(const char (&key)[N], double quand)
+    {
+        raw(key);
+        *at_++ = '=';
+        when_.clear();
+        dates_.appendFormatted(when_, quand);
+        // A date-time text longer than the room kept for it is cut, never
+        // written past the buffer (no region writes one that long).
+        raw(when_.data(), std::min<std::size_t>(when_.size(), 120));
+        raw("\r\n");
+    }
     char *at() const { return at_; }
 
 private:
     char *at_;
+    const DateTimeText &dates_;
+    std::string when_;
 };
 
 // The most bytes one deal section takes: its keys, the number, twenty values
@@ -248,8 +281,7 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
         bound += static_cast<std::size_t>(key.size() + value.size()) + 3;
 
     QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
-    LineWriter w(out.data());
-    std::string when;
+    LineWriter w(out.data(), dates);
     w.raw("[general]\r\n");
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         w.raw(seat);
@@ -268,36 +300,10 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
         w.raw("\r\n");
     }
     for (std::int64_t i = 1; i <= deals; ++i) {
-        const TCALCUL &d = game.LESPARTIES[static_cast<std::size_t>(i)];
         w.raw("\r\n[");
         w.raw(i);
         w.raw("]\r\n");
-        w.flag("visible", d.VISIBLE);
-        w.number("preneur", d.PRENEUR);
-        w.number("appele", d.APPELE);
-        w.number("mort1", d.MORT1);
-        w.number("mort2", d.MORT2);
-        w.number("attaque", d.ATTAQUE);
-        w.number("defense", d.DEFENSE);
-        w.raw("quand=");
-        when.clear();
-        dates.appendFormatted(when, d.QUAND);
-        // A date-time text longer than the room kept for it is cut, never
-        // written past the buffer (no region writes one that long).
-        w.raw(when.data(), std::min<std::size_t>(when.size(), 120));
-        w.raw("\r\n");
-        w.number("points", d.POINTS);
-        w.flag("pointspreneur", d.POINTSPRENEUR);
-        w.number("nbbouts", d.NBBOUTS);
-        w.flag("boutspreneur", d.BOUTSPRENEUR);
-        w.number("contrat", d.CONTRAT);
-        w.flag("petitaubout", d.PETITAUBOUT);
-        w.flag("petitauboutpreneur", d.PETITAUBOUTPRENEUR);
-        w.flag("simple", d.SIMPLE);
-        w.flag("double", d.DOUBLE);
-        w.flag("triple", d.TRIPLE);
-        w.flag("chelemok", d.CHELEMOK);
-        w.flag("annoncechelem", d.ANNONCECHELEM);
+        putDeal(w, game.LESPARTIES[static_cast<std::size_t>(i)]);
     }
     out.truncate(w.at() - out.constData());
     return out;
