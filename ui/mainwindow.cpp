@@ -5,6 +5,7 @@
 #include "browser.h"
 #include "gamehistory.h"
 #include "gamerecovery.h"
+#include "replaydisplay.h"
 #include "gridgestures.h"
 #include "mnemonic.h"
 #include "scoredialog.h"
@@ -83,13 +84,6 @@ void fitText(QLabel *l, const QString &text)
     l->adjustSize();
 }
 
-void setTextColour(QLineEdit *e, const QColor &c)
-{
-    QPalette p = e->palette();
-    p.setColor(QPalette::Text, c);
-    e->setPalette(p);
-}
-
 // Small pictures for the buttons "Stats" and "Graphs": a table and a curve.
 QIcon tableIcon(int size)
 {
@@ -139,8 +133,11 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
 {
     setObjectName(QStringLiteral("Form1"));
     history_ = new GameHistory(game_, this);
-    connect(history_, &GameHistory::dealAppended, this, &TForm1::showDealAppended);
-    connect(history_, &GameHistory::replayed, this, &TForm1::showReplayedDeals);
+    connect(history_, &GameHistory::dealAppended, this,
+            [this](int k, const QString &counter) { velmora::showDealAppended(*this, game_, k, counter); });
+    connect(history_, &GameHistory::replayed, this, [this](int k, const QString &counter, const Rows &rows) {
+        velmora::showReplayedDeals(*this, game_, k, counter, rows);
+    });
     recovery_ = new GameRecovery(game_, *this);
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
     buildControls();
@@ -445,7 +442,7 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm
 
     velmora::writeReplayedRows(StringGrid1, game_, rows, form == TotalsForm::Signed);
     if (form == TotalsForm::Signed) {
-        showTotals(form);
+        velmora::showTotals(*this, game_, form);
     } else {
         const int seats = game_.seatsInUse();
         // The score fields end on the totals of the replay, also when no
@@ -460,53 +457,6 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm
     recomputeColumnWidth();
     StringGrid1->showRow(StringGrid1->rowCount() - 1);
     quiet_ = wasQuiet;
-}
-
-void TForm1::showTotals(TotalsForm form)
-{
-    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        const std::int32_t total = game_.JOUEUR[static_cast<std::size_t>(seat)].TOTAL;
-        QLineEdit *score = scoreField(seat);
-        if (form == TotalsForm::Plain) {
-            score->setText(QString::number(total));
-            continue;
-        }
-        score->setText(QString::fromStdString(velmora::signedText(total)));
-        setTextColour(score, total < 0 ? velmora::kScoreRed : velmora::kScoreBlue);
-    }
-}
-
-void TForm1::showDealAppended(int k, const QString &counter)
-{
-    Edit13->setText(counter);
-    showTotals(TotalsForm::Signed);
-    game_.PARTIES = k;
-    if (k >= 1 && StringGrid1->rowCount() < k + 1)
-        StringGrid1->setRowCount(k + 1);
-    StringGrid1->setCells(0, k, Edit13->text());
-    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        if (seat <= 3 || !nameField(seat)->text().isEmpty())
-            StringGrid1->setCells(seat, k, scoreField(seat)->text());
-    }
-    if (StringGrid1->Cells(1, 0).isEmpty()) {
-        for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-            if (seat <= 3 || !nameField(seat)->text().isEmpty())
-                StringGrid1->setCells(seat, 0, nameField(seat)->text());
-        }
-    }
-    // The new row may bring the scroll bar: the columns make room for it.
-    recomputeColumnWidth();
-    StringGrid1->showRow(k);
-}
-
-void TForm1::showReplayedDeals(int k, const QString &counter, const Rows &rows)
-{
-    Edit13->setText(counter);
-    StringGrid1->setRowCount(std::max<int>(static_cast<int>(rows.size()), 2));
-    velmora::writeReplayedRows(StringGrid1, game_, rows, true);
-    showTotals(TotalsForm::Signed);
-    recomputeColumnWidth();
-    StringGrid1->showRow(k);
 }
 
 // ---------------------------------------------------- start and close
@@ -841,7 +791,7 @@ void TForm1::workOutTableSize()
 }
 
 // The dialog's "Ok" stores the deal through the game's history, which shows
-// it here (showDealAppended, showReplayedDeals).
+// it (ui/replaydisplay.cpp).
 void TForm1::BitBtn4Click()
 {
     if (!formcalc_)

@@ -90,6 +90,10 @@ public:
     // width.
     void showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm form = TotalsForm::Plain);
 
+    // Every column of the deals grid gets the same share of its width, less
+    // the vertical scroll bar when the rows need one.
+    void recomputeColumnWidth();
+
     // Seat 1 to 7: its name field and its score field.
     QLineEdit *nameField(int seat) const;
     QLineEdit *scoreField(int seat) const;
@@ -222,18 +226,11 @@ private:
     // NOMBRE and MORTS from the name fields and the dead selector, and the
     // names into the players' records, as every deal entered needs them.
     void workOutTableSize();
-    // Each seat's score field shows its TOTAL in the given form.
-    void showTotals(TotalsForm form);
-    // A deal added past the end: its row, the totals, the counter.
-    void showDealAppended(int k, const QString &counter);
-    // A game scored again after a change of deal k during the run.
-    void showReplayedDeals(int k, const QString &counter, const Rows &rows);
     // The deals grid's current deal row, else the last deal; 0 for none.
     int dealToEdit() const;
 
     void seatTyped(int seat);
     void seatEditingDone(int seat);
-    void recomputeColumnWidth();
     void pressDeadButton(int dead);
     bool isFirstKeyReceiver(QObject *watched, QEvent *event);
 

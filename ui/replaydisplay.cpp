@@ -1,0 +1,75 @@
+#include "replaydisplay.h"
+
+#include "gridgestures.h"
+#include "stringgrid.h"
+#include "uitext.h"
+
+#include "core/explanation.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+void setTextColour(QLineEdit *e, const QColor &c)
+{
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, c);
+    e->setPalette(p);
+}
+
+}  // namespace
+
+void showTotals(TForm1 &window, const Game &game, TForm1::TotalsForm form)
+{
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+        const std::int32_t total = game.JOUEUR[static_cast<std::size_t>(seat)].TOTAL;
+        QLineEdit *score = window.scoreField(seat);
+        if (form == TForm1::TotalsForm::Plain) {
+            score->setText(QString::number(total));
+            continue;
+        }
+        score->setText(QString::fromStdString(signedText(total)));
+        setTextColour(score, total < 0 ? kScoreRed : kScoreBlue);
+    }
+}
+
+void showDealAppended(TForm1 &window, Game &game, int k, const QString &counter)
+{
+    TStringGrid *grid = window.StringGrid1;
+    window.Edit13->setText(counter);
+    showTotals(window, game, TForm1::TotalsForm::Signed);
+    game.PARTIES = k;
+    if (k >= 1 && grid->rowCount() < k + 1)
+        grid->setRowCount(k + 1);
+    grid->setCells(0, k, window.Edit13->text());
+    for (int seat = 1; seat <= kMaxSeats; ++seat) {
+        if (seat <= 3 || !window.nameField(seat)->text().isEmpty())
+            grid->setCells(seat, k, window.scoreField(seat)->text());
+    }
+    if (grid->Cells(1, 0).isEmpty()) {
+        for (int seat = 1; seat <= kMaxSeats; ++seat) {
+            if (seat <= 3 || !window.nameField(seat)->text().isEmpty())
+                grid->setCells(seat, 0, window.nameField(seat)->text());
+        }
+    }
+    // The new row may bring the scroll bar: the columns make room for it.
+    window.recomputeColumnWidth();
+    grid->showRow(k);
+}
+
+void showReplayedDeals(TForm1 &window, const Game &game, int k, const QString &counter,
+                       const std::vector<std::optional<SeatTotals>> &rows)
+{
+    TStringGrid *grid = window.StringGrid1;
+    window.Edit13->setText(counter);
+    grid->setRowCount(std::max<int>(static_cast<int>(rows.size()), 2));
+    writeReplayedRows(grid, game, rows, true);
+    showTotals(window, game, TForm1::TotalsForm::Signed);
+    window.recomputeColumnWidth();
+    grid->showRow(k);
+}
+
+}  // namespace velmora
