@@ -7,6 +7,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace velmora {
@@ -36,10 +41,30 @@ bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
+        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
             return false;
     }
     return true;
+}
+
+// The position of the first line end (LF or CR) from `pos` on, `end` for
+// none: sixteen bytes at a time where the processor allows.
+qint32 lineEnd(const char *data, qint32 pos, qint32 end)
+{
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - pos >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
+        if (found != 0)
+            return pos + __builtin_ctz(static_cast<unsigned>(found));
+        pos += 16;
+    }
+#endif
+    while (pos < end && data[pos] != '\n' && data[pos] != '\r')
+        ++pos;
+    return pos;
 }
 
 // FNV-1a of the lower-cased name.
@@ -92,12 +117,38 @@ void IniDocument::clear()
     m_source.clear();
     m_owned.clear();
     m_preamble.clear();
-    m_lines.clear();
     m_sections.clear();
-    m_keySlots.clear();
+    m_added.clear();
+    m_edits.clear();
     m_sectionSlots.clear();
-    m_sectionIndex = Index{};
+    m_sectionCount = 0;
     m_lastSection = -1;
+    m_keysOf = -1;
+    m_keys.clear();
+    m_keySlots.clear();
+    m_lastKey = -1;
+}
+
+// Calls visit(start, length) for every line of the source between `begin`
+// and `end` that is not empty once stripped, with its stripped span.
+template <typename Visit>
+void IniDocument::forEachSourceLine(qint32 begin, qint32 end, Visit visit) const
+{
+    const char *data = m_source.constData();
+    qint32 pos = begin;
+    while (pos < end) {
+        const qint32 stop = lineEnd(data, pos, end);
+        const qint32 next = (stop + 1 < end && data[stop] == '\r' && data[stop + 1] == '\n') ? stop + 2 : stop + 1;
+        qint32 b = pos;
+        qint32 e = stop;
+        while (b < e && isBlankOrControl(data[b]))
+            ++b;
+        while (e > b && isBlankOrControl(data[e - 1]))
+            --e;
+        pos = next;
+        if (b != e)
+            visit(b, e - b);
+    }
 }
 
 void IniDocument::parse(QByteArray text)
@@ -107,137 +158,230 @@ void IniDocument::parse(QByteArray text)
     if (m_source.size() > kMaxBytes)
         m_source.truncate(kMaxBytes);
     const char *data = m_source.constData();
-    const qsizetype size = m_source.size();
+    const auto size = static_cast<qint32>(m_source.size());
 
-    // Room for every line at once: growing step by step would copy the
-    // table of a long game several times over.
-    const auto lineEnds = static_cast<std::size_t>(std::count(data, data + size, '\n'));
-    m_lines.reserve(lineEnds + 1);
-    m_keySlots.reserve(lineEnds + lineEnds / 2 + 16);
+    // Room for every section at once (counting the lines that begin with a
+    // bracket): growing step by step would copy the table of a long game
+    // several times over.
+    std::size_t headers = size > 0 && data[0] == '[' ? 1 : 0;
+    for (const char *at = data, *end = data + size;
+         (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;) {
+        if (++at < end && *at == '[')
+            ++headers;
+    }
+    m_sections.reserve(headers);
+    std::size_t slotCount = 16;
+    while (4 * (headers + 1) > 3 * slotCount)
+        slotCount *= 2;
+    m_sectionSlots.assign(slotCount, Slot{});
 
     // A byte-order mark left by some editors would hide the first header.
-    qsizetype pos = m_source.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        const qsizetype next = (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
-
-        qsizetype b = pos;
-        qsizetype e = end;
-        while (b < e && isBlankOrControl(data[b]))
-            ++b;
-        while (e > b && isBlankOrControl(data[e - 1]))
-            --e;
-        pos = next;
-        if (b == e)
-            continue;
-
-        const QByteArrayView line(data + b, e - b);
-        Line l;
-        l.start = static_cast<qint32>(b);
-        l.length = static_cast<qint32>(e - b);
+    const qint32 first = m_source.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    bool hasKeys = false;
+    forEachSourceLine(first, size, [&](qint32 start, qint32 length) {
+        const QByteArrayView line(data + start, length);
         if (line.front() == ';') {
-            l.comment = true;
             if (m_sections.empty())
-                m_preamble.push_back(l);
-            else
-                addLine(static_cast<int>(m_sections.size()) - 1, l);
+                m_preamble.push_back(Line{start, length, -1, -1});
         } else if (const qsizetype bracket = closingBracket(line); bracket > 0) {
-            l.equals = static_cast<qint32>(bracket);
-            addSection(l);
-        } else if (!m_sections.empty()) {
-            l.equals = static_cast<qint32>(line.indexOf('='));
-            addLine(static_cast<int>(m_sections.size()) - 1, l);
+            if (!m_sections.empty()) {
+                m_sections.back().bodyEnd = start;
+                m_sections.back().hasKeys = hasKeys;
+            }
+            hasKeys = false;
+            addSection(Line{start, length, static_cast<qint32>(bracket), -1}, start + length, size, false);
+        } else {
+            // A line before the first section that is no comment is dropped.
+            hasKeys = true;
         }
-    }
+    });
+    if (!m_sections.empty())
+        m_sections.back().hasKeys = hasKeys;
 }
 
-template <typename NameOf>
-qint32 IniDocument::find(const std::vector<Slot> &table, const Index &index, QByteArrayView name, NameOf nameOf) const
+int IniDocument::findSection(QByteArrayView name) const
 {
-    if (index.size == 0)
+    if (m_sectionSlots.empty())
         return -1;
     const quint32 hash = nameHash(name);
-    const quint32 mask = static_cast<quint32>(index.size) - 1;
+    const auto mask = static_cast<quint32>(m_sectionSlots.size()) - 1;
     for (quint32 i = hash & mask;; i = (i + 1) & mask) {
-        const Slot &slot = table[static_cast<std::size_t>(index.begin) + i];
+        const Slot &slot = m_sectionSlots[i];
         if (slot.item == 0)
             return -1;
-        if (slot.hash == hash && equalIgnoringAsciiCase(nameOf(slot.item - 1), name))
+        if (slot.hash == hash &&
+            equalIgnoringAsciiCase(nameOf(m_sections[static_cast<std::size_t>(slot.item - 1)]), name))
             return slot.item - 1;
     }
 }
 
-void IniDocument::insert(std::vector<Slot> &table, Index &index, quint32 hash, qint32 item)
+void IniDocument::insertSection(quint32 hash, qint32 item)
 {
-    if (4 * (index.count + 1) > 3 * index.size) {
-        // Grow: the block moves to the end of the array (or grows where it
-        // is when it already stands there).
-        const auto first = table.begin() + index.begin;
-        const std::vector<Slot> old(first, first + index.size);
-        if (static_cast<std::size_t>(index.begin) + static_cast<std::size_t>(index.size) == table.size())
-            table.resize(static_cast<std::size_t>(index.begin));
-        index.begin = static_cast<qint32>(table.size());
-        index.size = std::max(16, index.size * 2);
-        index.count = 0;
-        table.resize(table.size() + static_cast<std::size_t>(index.size));
+    if (4 * (static_cast<std::size_t>(m_sectionCount) + 1) > 3 * m_sectionSlots.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(16, m_sectionSlots.size() * 2));
+        old.swap(m_sectionSlots);
+        m_sectionCount = 0;
         for (const Slot &slot : old) {
             if (slot.item != 0)
-                insert(table, index, slot.hash, slot.item - 1);
+                insertSection(slot.hash, slot.item - 1);
         }
     }
-    const quint32 mask = static_cast<quint32>(index.size) - 1;
+    const auto mask = static_cast<quint32>(m_sectionSlots.size()) - 1;
     quint32 i = hash & mask;
-    while (table[static_cast<std::size_t>(index.begin) + i].item != 0)
+    while (m_sectionSlots[i].item != 0)
         i = (i + 1) & mask;
-    table[static_cast<std::size_t>(index.begin) + i] = Slot{hash, item + 1};
-    ++index.count;
+    m_sectionSlots[i] = Slot{hash, item + 1};
+    ++m_sectionCount;
 }
 
-void IniDocument::addSection(Line header)
+void IniDocument::addSection(Line header, qint32 bodyBegin, qint32 bodyEnd, bool hasKeys)
 {
     Section s;
     s.header = header;
-    s.firstLine = static_cast<qint32>(m_lines.size());
-    // Sections of one file tend to be alike (every deal has the same keys):
-    // give the new one as much room as the one before, sparing growth steps.
-    if (!m_sections.empty() && m_sections.back().keys.size > 0) {
-        s.keys.begin = static_cast<qint32>(m_keySlots.size());
-        s.keys.size = m_sections.back().keys.size;
-        m_keySlots.resize(m_keySlots.size() + static_cast<std::size_t>(s.keys.size));
-    }
-    m_sections.push_back(std::move(s));
+    s.bodyBegin = bodyBegin;
+    s.bodyEnd = bodyEnd;
+    s.hasKeys = hasKeys;
+    m_sections.push_back(s);
     const QByteArrayView name = nameOf(m_sections.back());
-    const auto sectionName = [this](qint32 i) { return nameOf(m_sections[static_cast<std::size_t>(i)]); };
     // The first section of a name is the one that counts.
-    if (find(m_sectionSlots, m_sectionIndex, name, sectionName) < 0)
-        insert(m_sectionSlots, m_sectionIndex, nameHash(name), static_cast<qint32>(m_sections.size()) - 1);
+    if (findSection(name) < 0) {
+        m_sections.back().firstOfName = true;
+        insertSection(nameHash(name), static_cast<qint32>(m_sections.size()) - 1);
+    }
+}
+
+IniDocument::Text IniDocument::keyText(qint32 where) const
+{
+    if (where < 0) {
+        const Line &line = m_added[static_cast<std::size_t>(-1 - where)].line;
+        return Text{lineText(line), line.equals};
+    }
+    if (!m_edits.empty()) {
+        if (const auto edit = m_edits.find(where); edit != m_edits.end())
+            return Text{m_owned[static_cast<std::size_t>(edit->second.owned)], edit->second.equals};
+    }
+    // A source line ends at its first line end; its stripped text is what
+    // lies before that, stripped at the end.
+    const char *data = m_source.constData();
+    const auto size = static_cast<qint32>(m_source.size());
+    qint32 stop = where;
+    qint32 equals = -1;
+    while (stop < size && data[stop] != '\n' && data[stop] != '\r') {
+        if (equals < 0 && data[stop] == '=')
+            equals = stop - where;
+        ++stop;
+    }
+    while (stop > where && isBlankOrControl(data[stop - 1]))
+        --stop;
+    return Text{QByteArrayView(data + where, stop - where), equals};
+}
+
+IniDocument::KeyRef IniDocument::keyRef(quint32 hash, qint32 where, Text line) const
+{
+    KeyRef k;
+    k.hash = hash;
+    k.where = where;
+    k.key = keyOf(line);
+    k.value = valueOf(line);
+    k.equals = line.equals >= 0;
+    return k;
+}
+
+void IniDocument::indexKey(const KeyRef &key) const
+{
+    if (4 * (m_keys.size() + 1) > 2 * m_keySlots.size()) {
+        m_keySlots.assign(std::max<std::size_t>(32, 2 * m_keySlots.size()), 0);
+        const auto mask = static_cast<quint32>(m_keySlots.size()) - 1;
+        for (std::size_t n = 0; n < m_keys.size(); ++n) {
+            quint32 i = m_keys[n].hash & mask;
+            while (m_keySlots[i] != 0)
+                i = (i + 1) & mask;
+            m_keySlots[i] = static_cast<qint32>(n + 1);
+        }
+    }
+    const auto mask = static_cast<quint32>(m_keySlots.size()) - 1;
+    quint32 i = key.hash & mask;
+    for (; m_keySlots[i] != 0; i = (i + 1) & mask) {
+        const KeyRef &k = m_keys[static_cast<std::size_t>(m_keySlots[i] - 1)];
+        // Only the first key of a name counts; a later duplicate stays in
+        // the document untouched.
+        if (k.hash == key.hash && equalIgnoringAsciiCase(k.key, key.key))
+            return;
+    }
+    m_keys.push_back(key);
+    m_keySlots[i] = static_cast<qint32>(m_keys.size());
+}
+
+void IniDocument::indexKeys(int section) const
+{
+    const Section &s = m_sections[static_cast<std::size_t>(section)];
+    m_keysOf = section;
+    m_lastKey = -1;
+    m_keys.clear();
+    m_keySlots.assign(32, 0);
+    const char *data = m_source.constData();
+    forEachSourceLine(s.bodyBegin, s.bodyEnd, [&](qint32 start, qint32 length) {
+        if (data[start] == ';')
+            return;
+        Text line{QByteArrayView(data + start, length), -1};
+        if (!m_edits.empty()) {
+            line = keyText(start);
+        } else {
+            // Keys are short: a plain loop beats a library call.
+            for (qint32 i = 0; i < length; ++i) {
+                if (data[start + i] == '=') {
+                    line.equals = i;
+                    break;
+                }
+            }
+        }
+        const QByteArrayView key = keyOf(line);
+        indexKey(keyRef(nameHash(key), start, line));
+    });
+    for (qint32 a = s.firstAdded; a >= 0; a = m_added[static_cast<std::size_t>(a)].next) {
+        const Text line = keyText(-1 - a);
+        indexKey(keyRef(nameHash(keyOf(line)), -1 - a, line));
+    }
+}
+
+int IniDocument::findKey(int section, QByteArrayView key) const
+{
+    if (m_keysOf != section)
+        indexKeys(section);
+    // Most often the key after the one found last.
+    const auto next = static_cast<std::size_t>(m_lastKey + 1);
+    if (next < m_keys.size() && equalIgnoringAsciiCase(m_keys[next].key, key)) {
+        m_lastKey = static_cast<int>(next);
+        return m_lastKey;
+    }
+    const quint32 hash = nameHash(key);
+    const auto mask = static_cast<quint32>(m_keySlots.size()) - 1;
+    for (quint32 i = hash & mask; m_keySlots[i] != 0; i = (i + 1) & mask) {
+        const int n = m_keySlots[i] - 1;
+        const KeyRef &k = m_keys[static_cast<std::size_t>(n)];
+        if (k.hash == hash && equalIgnoringAsciiCase(k.key, key)) {
+            m_lastKey = n;
+            return n;
+        }
+    }
+    return -1;
 }
 
 void IniDocument::addLine(int section, Line line)
 {
     Section &s = m_sections[static_cast<std::size_t>(section)];
-    const auto id = static_cast<qint32>(m_lines.size());
-    m_lines.push_back(line);
-    // Lines read from the file follow their section's earlier ones; a line
-    // added to an earlier section later is listed apart.
-    if (s.addedLines.empty() && s.firstLine + s.lineCount == id)
-        ++s.lineCount;
+    const auto id = static_cast<qint32>(m_added.size());
+    m_added.push_back(AddedLine{line, -1});
+    if (s.lastAdded >= 0)
+        m_added[static_cast<std::size_t>(s.lastAdded)].next = id;
     else
-        s.addedLines.push_back(id);
-    if (line.comment)
-        return;
-    const QByteArrayView key = keyOf(id);
-    // Only the first key of a name is indexed; a later duplicate stays in
-    // the document untouched.
-    if (findKey(s, key) < 0)
-        insert(m_keySlots, s.keys, nameHash(key), id);
-}
-
-qint32 IniDocument::findKey(const Section &section, QByteArrayView key) const
-{
-    return find(m_keySlots, section.keys, key, [this](qint32 id) { return keyOf(id); });
+        s.firstAdded = id;
+    s.lastAdded = id;
+    // Keep the index of this section up to date.
+    if (m_keysOf == section) {
+        const Text text = keyText(-1 - id);
+        indexKey(keyRef(nameHash(keyOf(text)), -1 - id, text));
+    }
 }
 
 QByteArrayView IniDocument::lineText(const Line &line) const
@@ -247,18 +391,16 @@ QByteArrayView IniDocument::lineText(const Line &line) const
     return QByteArrayView(m_source.constData() + line.start, line.length);
 }
 
-QByteArrayView IniDocument::keyOf(qint32 id) const
+QByteArrayView IniDocument::keyOf(Text line)
 {
-    const Line &line = m_lines[static_cast<std::size_t>(id)];
-    const QByteArrayView t = lineText(line);
-    return trimmed(line.equals < 0 ? t : t.first(line.equals));
+    return trimmed(line.equals < 0 ? line.text : line.text.first(line.equals));
 }
 
-QByteArrayView IniDocument::valueOf(const Line &line) const
+QByteArrayView IniDocument::valueOf(Text line)
 {
     if (line.equals < 0)
         return {};
-    return trimmed(lineText(line).sliced(line.equals + 1));
+    return trimmed(line.text.sliced(line.equals + 1));
 }
 
 QByteArrayView IniDocument::nameOf(const Section &section) const
@@ -279,8 +421,14 @@ int IniDocument::sectionIndex(QByteArrayView section) const
     if (m_lastSection >= 0 &&
         equalIgnoringAsciiCase(nameOf(m_sections[static_cast<std::size_t>(m_lastSection)]), section))
         return m_lastSection;
-    const qint32 s = find(m_sectionSlots, m_sectionIndex, section,
-                          [this](qint32 i) { return nameOf(m_sections[static_cast<std::size_t>(i)]); });
+    // The deals are read one section after the other.
+    const auto next = static_cast<std::size_t>(m_lastSection + 1);
+    if (m_lastSection >= 0 && next < m_sections.size() && m_sections[next].firstOfName &&
+        equalIgnoringAsciiCase(nameOf(m_sections[next]), section)) {
+        m_lastSection = static_cast<int>(next);
+        return m_lastSection;
+    }
+    const int s = findSection(section);
     // Only a section that exists is remembered: adding sections never
     // changes where an existing name leads.
     if (s >= 0)
@@ -288,13 +436,13 @@ int IniDocument::sectionIndex(QByteArrayView section) const
     return s;
 }
 
-const IniDocument::Line *IniDocument::findLine(QByteArrayView section, QByteArrayView key) const
+const IniDocument::KeyRef *IniDocument::findLine(QByteArrayView section, QByteArrayView key) const
 {
     const int s = sectionIndex(section);
     if (s < 0)
         return nullptr;
-    const qint32 id = findKey(m_sections[static_cast<std::size_t>(s)], key);
-    return id < 0 ? nullptr : &m_lines[static_cast<std::size_t>(id)];
+    const int k = findKey(s, key);
+    return k < 0 ? nullptr : &m_keys[static_cast<std::size_t>(k)];
 }
 
 bool IniDocument::hasSection(QByteArrayView section) const { return sectionIndex(section) >= 0; }
@@ -302,23 +450,34 @@ bool IniDocument::hasSection(QByteArrayView section) const { return sectionIndex
 bool IniDocument::sectionHasKeys(QByteArrayView section) const
 {
     const int s = sectionIndex(section);
-    return s >= 0 && m_sections[static_cast<std::size_t>(s)].keys.count > 0;
+    if (s < 0)
+        return false;
+    const Section &sec = m_sections[static_cast<std::size_t>(s)];
+    return sec.hasKeys || sec.firstAdded >= 0;
 }
 
 std::optional<QByteArray> IniDocument::value(QByteArrayView section, QByteArrayView key) const
 {
-    const Line *l = findLine(section, key);
+    const std::optional<QByteArrayView> v = valueView(section, key);
+    if (!v)
+        return std::nullopt;
+    return v->toByteArray();
+}
+
+std::optional<QByteArrayView> IniDocument::valueView(QByteArrayView section, QByteArrayView key) const
+{
+    const KeyRef *l = findLine(section, key);
     if (!l)
         return std::nullopt;
-    return valueOf(*l).toByteArray();
+    return l->value;
 }
 
 std::optional<QByteArray> IniDocument::textBytes(QByteArrayView section, QByteArrayView key) const
 {
-    const Line *l = findLine(section, key);
+    const KeyRef *l = findLine(section, key);
     if (!l)
         return std::nullopt;
-    QByteArrayView v = valueOf(*l);
+    QByteArrayView v = l->value;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.sliced(1, v.size() - 2);
     return v.toByteArray();
@@ -356,18 +515,18 @@ std::optional<std::int32_t> IniDocument::parseInteger(QByteArrayView text)
 
 std::int32_t IniDocument::readInteger(QByteArrayView section, QByteArrayView key, std::int32_t defaultValue) const
 {
-    const Line *l = findLine(section, key);
+    const KeyRef *l = findLine(section, key);
     if (!l)
         return defaultValue;
-    return parseInteger(valueOf(*l)).value_or(defaultValue);
+    return parseInteger(l->value).value_or(defaultValue);
 }
 
 bool IniDocument::readFlag(QByteArrayView section, QByteArrayView key, bool defaultValue) const
 {
-    const Line *l = findLine(section, key);
+    const KeyRef *l = findLine(section, key);
     if (!l)
         return defaultValue;
-    const QByteArrayView v = valueOf(*l);
+    const QByteArrayView v = l->value;
     if (v.isEmpty())
         return defaultValue;
     return v.front() == '1';
@@ -379,31 +538,42 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, const QBy
     if (s < 0) {
         Line header = ownedLine('[' + section.toByteArray() + ']');
         header.equals = static_cast<qint32>(section.size() + 1);
-        addSection(header);
+        addSection(header, 0, 0, false);
         s = static_cast<int>(m_sections.size()) - 1;
     }
-    const qint32 id = findKey(m_sections[static_cast<std::size_t>(s)], key);
-    if (id < 0) {
+    const int k = findKey(s, key);
+    if (k < 0) {
         Line line = ownedLine(key.toByteArray() + '=' + value);
         line.equals = static_cast<qint32>(key.size());
         addLine(s, line);
         return;
     }
-    Line &line = m_lines[static_cast<std::size_t>(id)];
+    KeyRef &found = m_keys[static_cast<std::size_t>(k)];
     // A value written again unchanged leaves its line as it stands.
-    if (line.equals >= 0 && valueOf(line) == value)
+    if (found.equals && found.value == value)
         return;
     // The key keeps the spelling it has in the file.
-    const QByteArrayView keyText = keyOf(id);
     QByteArray text;
-    text.reserve(keyText.size() + 1 + value.size());
-    text.append(keyText).append('=').append(value);
-    const auto keySize = static_cast<qint32>(keyText.size());
-    if (line.owned >= 0)
-        m_owned[static_cast<std::size_t>(line.owned)] = text;
-    else
-        line = ownedLine(text);
-    line.equals = keySize;
+    text.reserve(found.key.size() + 1 + value.size());
+    text.append(found.key).append('=').append(value);
+    const auto keySize = static_cast<qint32>(found.key.size());
+    const qint32 where = found.where;
+    if (where < 0) {
+        Line &added = m_added[static_cast<std::size_t>(-1 - where)].line;
+        m_owned[static_cast<std::size_t>(added.owned)] = text;
+        added.equals = keySize;
+    } else {
+        Edit &edit = m_edits[where];
+        if (edit.owned < 0) {
+            edit.owned = static_cast<qint32>(m_owned.size());
+            m_owned.push_back(text);
+        } else {
+            m_owned[static_cast<std::size_t>(edit.owned)] = text;
+        }
+        edit.equals = keySize;
+    }
+    // The line's text moved: its name and value are taken from there.
+    found = keyRef(found.hash, where, keyText(where));
 }
 
 void IniDocument::writeText(QByteArrayView section, QByteArrayView key, const QString &text)
@@ -435,12 +605,16 @@ QByteArray IniDocument::toBytes() const
             out += "\r\n";
         out += lineText(sec.header);
         out += "\r\n";
-        for (qint32 id = sec.firstLine; id < sec.firstLine + sec.lineCount; ++id) {
-            out += lineText(m_lines[static_cast<std::size_t>(id)]);
+        forEachSourceLine(sec.bodyBegin, sec.bodyEnd, [&](qint32 start, qint32 length) {
+            const auto edit = m_edits.empty() ? m_edits.end() : m_edits.find(start);
+            if (edit != m_edits.end())
+                out += m_owned[static_cast<std::size_t>(edit->second.owned)];
+            else
+                out += QByteArrayView(m_source.constData() + start, length);
             out += "\r\n";
-        }
-        for (const qint32 id : sec.addedLines) {
-            out += lineText(m_lines[static_cast<std::size_t>(id)]);
+        });
+        for (qint32 a = sec.firstAdded; a >= 0; a = m_added[static_cast<std::size_t>(a)].next) {
+            out += lineText(m_added[static_cast<std::size_t>(a)].line);
             out += "\r\n";
         }
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -27,9 +28,11 @@ namespace velmora {
 // section but the last.
 //
 // Texts are kept as the bytes of the file (UTF-8 expected), so lines the
-// program never sets come out byte for byte as they went in. Lookups go
-// through hash indexes, so reading and writing cost time in proportion to
-// the size of the document.
+// program never sets come out byte for byte as they went in. The document
+// holds the text once with a few bytes per section: sections are found
+// through a hash index, and the keys of the section asked for are indexed
+// when it is first asked for, so reading and writing cost time in
+// proportion to the size of the document.
 class IniDocument {
 public:
     // The largest document read: far above any saved game (a game of 100,000
@@ -60,6 +63,8 @@ public:
     // The value as it stands, stripped of blanks at both ends; nothing when
     // the section or the key is missing.
     std::optional<QByteArray> value(QByteArrayView section, QByteArrayView key) const;
+    // The same without a copy: the view lasts until the document changes.
+    std::optional<QByteArrayView> valueView(QByteArrayView section, QByteArrayView key) const;
 
     // Text form: blanks at both ends dropped, then a value of two characters
     // or more framed by the same quote character (" or ') loses that pair.
@@ -83,54 +88,80 @@ public:
     static std::optional<std::int32_t> parseInteger(QByteArrayView text);
 
 private:
-    // One kept line. Lines read from the file point into the source text;
-    // lines set or added since have their text in m_owned.
-    // Kept small (a document holds at most kMaxBytes, so 32 bits reach
-    // every position): a long game has hundreds of thousands of lines.
+    // One kept line outside the sections' text as read: a comment before the
+    // first section, a section header, or a line set or added since (its
+    // text in m_owned).
     struct Line {
         qint32 start = 0;
         qint32 length = 0;
         // Position of the first "=" within a key line, -1 for none; of the
         // closing bracket within a section header.
         qint32 equals = -1;
-        qint32 owned = -1;   // index in m_owned, -1 for a line of the source
-        bool comment = false;
+        qint32 owned = -1;  // index in m_owned, -1 for a line of the source
     };
-    // A slot of a hash index: the hash of the lower-cased name and the item
-    // it names (its number + 1; 0 marks a free slot). Names are compared on
-    // the lines themselves, so the indexes hold no copy of them.
+    // A line added to a section after reading, linked to the next one added
+    // to the same section.
+    struct AddedLine {
+        Line line;
+        qint32 next = -1;
+    };
+    // A section keeps the span of source text its lines were read from
+    // (between its header and the next one), never a table of them: a long
+    // game has hundreds of thousands of lines. Its lines are found again by
+    // going over that span.
+    struct Section {
+        Line header;
+        qint32 bodyBegin = 0;
+        qint32 bodyEnd = 0;
+        qint32 firstAdded = -1;  // in m_added
+        qint32 lastAdded = -1;
+        bool hasKeys = false;      // among the lines read
+        bool firstOfName = false;  // no section before it has its name
+    };
+    // A slot of the section index: the hash of the lower-cased name and the
+    // section it names (its number + 1; 0 marks a free slot). Names are
+    // compared on the headers themselves, so the index holds no copy of them.
     struct Slot {
         quint32 hash = 0;
         qint32 item = 0;
     };
-    // An open-addressing table in a block of a slot array; its size is a
-    // power of two.
-    struct Index {
-        qint32 begin = 0;
-        qint32 size = 0;
-        qint32 count = 0;
+    // A key of the section looked at last: a line of the source (its start)
+    // or an added line (-1 - its index in m_added), with its name and value
+    // stripped.
+    struct KeyRef {
+        quint32 hash = 0;
+        qint32 where = 0;
+        QByteArrayView key;
+        QByteArrayView value;
+        bool equals = false;  // the line has a "="
     };
-    // The lines read with a section follow one another in m_lines; lines
-    // added later are listed apart. Every line id indexes m_lines.
-    struct Section {
-        Line header;
-        qint32 firstLine = 0;
-        qint32 lineCount = 0;
-        std::vector<qint32> addedLines;
-        Index keys;  // in m_keySlots: key -> line id
+    // A source line set since reading: its text in m_owned.
+    struct Edit {
+        qint32 owned = -1;
+        qint32 equals = -1;
+    };
+    struct Text {
+        QByteArrayView text;
+        qint32 equals = -1;
     };
 
+    template <typename Visit>
+    void forEachSourceLine(qint32 begin, qint32 end, Visit visit) const;
     QByteArrayView lineText(const Line &line) const;
-    QByteArrayView keyOf(qint32 line) const;
-    QByteArrayView valueOf(const Line &line) const;
+    Text keyText(qint32 where) const;
+    static QByteArrayView keyOf(Text line);
+    static QByteArrayView valueOf(Text line);
     QByteArrayView nameOf(const Section &section) const;
-    template <typename NameOf>
-    qint32 find(const std::vector<Slot> &table, const Index &index, QByteArrayView name, NameOf nameOf) const;
-    void insert(std::vector<Slot> &table, Index &index, quint32 hash, qint32 item);
-    qint32 findKey(const Section &section, QByteArrayView key) const;
-    const Line *findLine(QByteArrayView section, QByteArrayView key) const;
+    int findSection(QByteArrayView name) const;
+    void insertSection(quint32 hash, qint32 item);
+    void indexKeys(int section) const;
+    KeyRef keyRef(quint32 hash, qint32 where, Text line) const;
+    void indexKey(const KeyRef &key) const;
+    // The index in m_keys of the key, -1 for none.
+    int findKey(int section, QByteArrayView key) const;
+    const KeyRef *findLine(QByteArrayView section, QByteArrayView key) const;
     int sectionIndex(QByteArrayView section) const;
-    void addSection(Line header);
+    void addSection(Line header, qint32 bodyBegin, qint32 bodyEnd, bool hasKeys);
     void addLine(int section, Line line);
     Line ownedLine(const QByteArray &text);
     void clear();
@@ -138,14 +169,22 @@ private:
     QByteArray m_source;
     std::vector<QByteArray> m_owned;
     std::vector<Line> m_preamble;  // comments before the first section
-    std::vector<Line> m_lines;
     std::vector<Section> m_sections;
-    std::vector<Slot> m_keySlots;
-    std::vector<Slot> m_sectionSlots;
-    Index m_sectionIndex;  // in m_sectionSlots: name -> first section of that name
+    std::vector<AddedLine> m_added;
+    std::unordered_map<qint32, Edit> m_edits;  // source line start -> its new text
+    std::vector<Slot> m_sectionSlots;  // name -> first section of that name; size a power of two
+    qint32 m_sectionCount = 0;         // sections in m_sectionSlots
     // The section found last: a deal's keys are read one after the other, so
     // most lookups ask for the same section again.
     mutable int m_lastSection = -1;
+    // The keys of one section (the first of each name), indexed when a key
+    // of it is first looked for: only one section's worth at a time.
+    mutable int m_keysOf = -1;
+    mutable std::vector<KeyRef> m_keys;
+    mutable std::vector<qint32> m_keySlots;  // index + 1 in m_keys, 0 for free; size a power of two
+    // The key found last: a deal's keys are read in the order they are
+    // written, so the one asked for next is most often the one after it.
+    mutable int m_lastKey = -1;
 };
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace velmora {
 
@@ -144,10 +145,34 @@ std::int32_t readDealCount(const IniDocument &doc)
     return static_cast<std::int32_t>(highest);
 }
 
+namespace {
+
+// The date-time of a deal from its text. The forms written are plain ASCII,
+// turned into UTF-16 on the stack: a long game reads thousands of them.
+std::optional<double> parseWhen(QByteArrayView text, const DateTimeText &dates)
+{
+    char16_t wide[64];
+    if (text.size() <= qsizetype{std::size(wide)}) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            ascii = c < 0x80;
+            wide[i] = c;
+        }
+        if (ascii)
+            return dates.parse(QStringView(wide, text.size()));
+    }
+    return dates.parse(QString::fromUtf8(text));
+}
+
+}  // namespace
+
 TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText &dates)
 {
     TCALCUL d;
-    const QByteArray s = QByteArray::number(number);
+    // The section's name, written without a string on the heap.
+    char name[16];
+    const QByteArrayView s(name, std::to_chars(name, name + sizeof name, number).ptr - name);
     if (!doc.readFlag(s, "visible", true))
         return d;
     d.NUMERO = number;
@@ -158,8 +183,8 @@ TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText
     d.MORT2 = seatOrNobody(doc.readInteger(s, "mort2", 2));
     d.ATTAQUE = doc.readInteger(s, "attaque", 0);
     d.DEFENSE = doc.readInteger(s, "defense", 0);
-    const std::optional<QByteArray> quand = doc.value(s, "quand");
-    d.QUAND = quand ? dates.parse(QString::fromUtf8(*quand)).value_or(0.0) : 0.0;
+    const std::optional<QByteArrayView> quand = doc.valueView(s, "quand");
+    d.QUAND = quand ? parseWhen(*quand, dates).value_or(0.0) : 0.0;
     d.POINTS = doc.readInteger(s, "points", 0);
     d.POINTSPRENEUR = doc.readFlag(s, "pointspreneur", true);
     d.NBBOUTS = doc.readInteger(s, "nbbouts", 0);

@@ -76,6 +76,8 @@ class TestIniDocument : public QObject {
 private slots:
     void reading_data();
     void reading();
+    void readingInTurn_data();
+    void readingInTurn();
     void textForm_data();
     void textForm();
     void integerForm_data();
@@ -162,6 +164,72 @@ void TestIniDocument::reading()
     QCOMPARE(v.has_value(), found);
     if (found)
         QCOMPARE(*v, value);
+}
+
+void TestIniDocument::readingInTurn_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // In order: "read SECTION KEY VALUE" (VALUE "none" for a missing key)
+    // or "set SECTION KEY VALUE".
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("sections one after the other, a repeated one skipped")
+        << QByteArray("[2]\nk=a\n[1]\nk=b\n[2]\nk=c\n[3]\nk=d\n")
+        << QStringList{"read 1 k b", "read 2 k a", "read 3 k d", "read 2 k a"};
+    QTest::newRow("keys one after the other, a repeated one skipped")
+        << QByteArray("[s]\na=1\nb=2\nA=3\nc=4\n")
+        << QStringList{"read s a 1", "read s b 2", "read s A 1", "read s c 4", "read s b 2"};
+    QTest::newRow("a section of many keys")
+        << QByteArray("[s]\nk0=0\nk1=1\nk2=2\nk3=3\nk4=4\nk5=5\nk6=6\nk7=7\nk8=8\nk9=9\nk10=10\nk11=11\nk12=12\nk13=13\nk14=14\nk15=15\nk16=16\nk17=17\nk18=18\nk19=19\nk20=20\nk21=21\nk22=22\nk23=23\nk24=24\nk25=25\nk26=26\nk27=27\nk28=28\nk29=29\nk30=30\nk31=31\nk32=32\nk33=33\nk34=34\nk35=35\nk36=36\nk37=37\nk38=38\nk39=39\n[t]\nk0=x\n")
+        << QStringList{"read s k0 0", "read s k39 39", "read t k0 x", "read s k17 17", "read s k40 none"};
+    QTest::newRow("value set, then read again")
+        << QByteArray("[s]\na=1\nb=2\n[t]\na=3\n")
+        << QStringList{"read s a 1", "set s a 5", "read s a 5", "read t a 3", "read s a 5", "set s a 6", "read s a 6",
+                       "read s b 2"};
+    QTest::newRow("key added to the section being read")
+        << QByteArray("[s]\na=1\n")
+        << QStringList{"read s b none", "set s b 2", "read s b 2", "set s b 3", "read s b 3", "read s a 1"};
+    QTest::newRow("section added, then the old ones read")
+        << QByteArray("[s]\na=1\n[t]\na=2\n")
+        << QStringList{"read s a 1", "set u a 3", "read t a 2", "read u a 3", "read s a 1", "set U A 4", "read u a 4"};
+    QTest::newRow("comments and foreign lines between the keys")
+        << QByteArray("[s]\n;a=0\na=1\n#b=9\n\n b = 2 \nc\n")
+        << QStringList{"read s a 1", "read s #b 9", "read s b 2", "read s c ", "set s c 3", "read s c 3"};
+}
+
+void TestIniDocument::readingInTurn()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, steps);
+
+    IniDocument doc = documentOf(text);
+    for (const QString &step : steps) {
+        const QStringList p = step.split(u' ');
+        const QByteArray section = p[1].toUtf8();
+        const QByteArray key = p[2].toUtf8();
+        const QByteArray value = p.value(3).toUtf8();
+        if (p[0] == QStringLiteral("set")) {
+            doc.setValue(section, key, value);
+            continue;
+        }
+        const std::optional<QByteArray> v = doc.value(section, key);
+        const std::optional<QByteArrayView> view = doc.valueView(section, key);
+        QVERIFY2(v.has_value() == (value != "none"), qPrintable(step));
+        QVERIFY2(view.has_value() == v.has_value(), qPrintable(step));
+        if (v) {
+            QCOMPARE(*v, value);
+            QCOMPARE(view->toByteArray(), value);
+        }
+    }
+    // Whatever was read, the text written is the one a fresh document
+    // given the same values writes.
+    IniDocument fresh = documentOf(text);
+    for (const QString &step : steps) {
+        const QStringList p = step.split(u' ');
+        if (p[0] == QStringLiteral("set"))
+            fresh.setValue(p[1].toUtf8(), p[2].toUtf8(), p.value(3).toUtf8());
+    }
+    QCOMPARE(doc.toBytes(), fresh.toBytes());
 }
 
 void TestIniDocument::textForm_data()
