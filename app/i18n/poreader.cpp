@@ -207,13 +207,20 @@ QString Charset::decode(const QByteArray &bytes)
     return QString::fromUtf8(out);
 }
 
-// Flags are separated by commas and blanks, as gettext reads them.
-QStringList splitFlags(const QString &line)
+// The words of a comment line, separated by blanks, and by commas too when
+// `commas`; with `isolates`, a word holding blanks may stand between the
+// isolate marks U+2068 and U+2069.
+QStringList splitWords(const QString &line, bool commas, bool isolates)
 {
     QStringList out;
     QString token;
+    bool isolated = false;
     for (const QChar c : line) {
-        if (c == QLatin1Char(',') || c.isSpace()) {
+        if (isolates && c == QChar(0x2068) && !isolated) {
+            isolated = true;
+        } else if (isolates && c == QChar(0x2069) && isolated) {
+            isolated = false;
+        } else if (!isolated && (c.isSpace() || (commas && c == QLatin1Char(',')))) {
             if (!token.isEmpty())
                 out.append(token);
             token.clear();
@@ -225,6 +232,9 @@ QStringList splitFlags(const QString &line)
         out.append(token);
     return out;
 }
+
+// Flags are separated by commas and blanks, as gettext reads them.
+QStringList splitFlags(const QString &line) { return splitWords(line, true, false); }
 
 // The character set named by a header's Content-Type line.
 QByteArray declaredCharset(const QByteArray &header)
@@ -540,28 +550,7 @@ bool Parser::string(QByteArray &out)
 
 // References are separated by blanks; a file name holding blanks comes
 // between the isolate marks U+2068 and U+2069.
-QStringList splitReferences(const QString &line)
-{
-    QStringList out;
-    QString token;
-    bool isolated = false;
-    for (const QChar c : line) {
-        if (c == QChar(0x2068) && !isolated) {
-            isolated = true;
-        } else if (c == QChar(0x2069) && isolated) {
-            isolated = false;
-        } else if (!isolated && c.isSpace()) {
-            if (!token.isEmpty())
-                out.append(token);
-            token.clear();
-        } else {
-            token.append(c);
-        }
-    }
-    if (!token.isEmpty())
-        out.append(token);
-    return out;
-}
+QStringList splitReferences(const QString &line) { return splitWords(line, false, true); }
 
 }  // namespace
 
