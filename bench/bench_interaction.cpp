@@ -5,6 +5,7 @@
 // event processed and painted. Each must fit in one frame (16 ms) at 1,000
 // deals and grow no faster than the number of deals.
 #include "benchgames.h"
+#include "savedbenchgames.h"
 #include "core/game.h"
 #include "ratioreport.h"
 #include "scripteddialogs.h"
@@ -38,18 +39,8 @@ constexpr int kSeats = 5;
 constexpr double kFrameSeconds = 0.016;
 
 std::unique_ptr<QTemporaryDir> workDir;
-std::map<int, QString> gameFiles;
 
-const QString &gameFile(int deals)
-{
-    auto it = gameFiles.find(deals);
-    if (it == gameFiles.end()) {
-        const QString path = workDir->filePath(QStringLiteral("game%1.vms").arg(deals));
-        velmora::SAUVE(velmora::bench::gameOf(deals, kSeats), path);
-        it = gameFiles.emplace(deals, path).first;
-    }
-    return it->second;
-}
+QString gameFile(int deals) { return velmora::bench::savedGame(*workDir, deals, kSeats); }
 
 QString seatName(int seat)
 {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "benchgames.h"
+#include "savedbenchgames.h"
 #include "ratioreport.h"
 
 #include <benchmark/benchmark.h>
@@ -23,19 +24,9 @@
 namespace {
 
 std::unique_ptr<QTemporaryDir> workDir;
-std::map<int, QString> gameFiles;
 
 // The saved game of `deals` deals, written once.
-const QString &gameFile(int deals)
-{
-    auto it = gameFiles.find(deals);
-    if (it == gameFiles.end()) {
-        const QString path = workDir->filePath(QStringLiteral("game%1.vms").arg(deals));
-        velmora::SAUVE(velmora::bench::gameOf(deals, 5), path);
-        it = gameFiles.emplace(deals, path).first;
-    }
-    return it->second;
-}
+QString gameFile(int deals) { return velmora::bench::savedGame(*workDir, deals, 5); }
 
 void setBytes(benchmark::State &state, const QString &path)
 {

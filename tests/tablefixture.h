@@ -7,11 +7,32 @@
 #include "ui/mainwindow.h"
 #include "ui/scoredialog.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include <functional>
+
+// A scratch working directory for one test: the program's files (settings,
+// recovery file, export) land there, and the former one comes back after.
+class ScratchFolder {
+public:
+    ScratchFolder() : previous_(QDir::currentPath()) { entered_ = dir_.isValid() && QDir::setCurrent(dir_.path()); }
+    ~ScratchFolder() { QDir::setCurrent(previous_); }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    bool isValid() const { return entered_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+    bool entered_ = false;
+};
 
 inline void typeInto(QLineEdit *e, const QString &text) { QTest::keyClicks(e, text); }
 

@@ -201,22 +201,18 @@ private slots:
     void gridFollowsTheGame();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString startDir_;
+    std::unique_ptr<ScratchFolder> dir_;
     QString path(const QString &name) const { return dir_->filePath(name); }
 };
 
 void TestCorrections::init()
 {
-    startDir_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<ScratchFolder>();
     QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
 }
 
 void TestCorrections::cleanup()
 {
-    QDir::setCurrent(startDir_);
     dir_.reset();
 }
 

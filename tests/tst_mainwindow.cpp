@@ -179,22 +179,18 @@ private slots:
     void sauver();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString startDir_;
+    std::unique_ptr<ScratchFolder> dir_;
     QString path(const QString &name) const { return dir_->filePath(name); }
 };
 
 void TestMainWindow::init()
 {
-    startDir_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<ScratchFolder>();
     QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
 }
 
 void TestMainWindow::cleanup()
 {
-    QDir::setCurrent(startDir_);
     dir_.reset();
 }
 

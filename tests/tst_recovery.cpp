@@ -138,17 +138,14 @@ private slots:
     void closingRemovesIt();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString startDir_;
+    std::unique_ptr<ScratchFolder> dir_;
     QString path(const QString &name) const { return dir_->filePath(name); }
 };
 
 void TestRecovery::init()
 {
-    startDir_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<ScratchFolder>();
     QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
     QVERIFY(writeFile(path("jeudi.vms"), kJeudi));
     // The last game saved: the usual start would offer it back.
     QVERIFY(writeFile(path("Velmora.ini"), "[general]\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\n"));
@@ -156,7 +153,6 @@ void TestRecovery::init()
 
 void TestRecovery::cleanup()
 {
-    QDir::setCurrent(startDir_);
     dir_.reset();
 }
 
