@@ -115,9 +115,11 @@ DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int seats
     return shares;
 }
 
-void Game::applyDeal(const TCALCUL &deal, std::int32_t L)
+void Game::applyDeal(const TCALCUL &deal, std::int32_t L) { applyDeal(deal, L, CALCULSCORE(deal, NOMBRE)); }
+
+// `s`: the score of `deal` at this table, worked out once.
+void Game::applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &s)
 {
-    const DealScore s = CALCULSCORE(deal, NOMBRE);
     const int seats = seatsInUse();
     const DealShares shares = dealShares(deal, L, NOMBRE, seats);
     for (int n = 1; n <= seats; ++n) {
@@ -144,7 +146,7 @@ void Game::CALCULSEUL(int N)
     LESCORE = s.L;
     deal.ATTAQUE = s.attack;
     deal.DEFENSE = s.defense;
-    applyDeal(deal, s.L);
+    applyDeal(deal, s.L, s);
 }
 
 std::vector<std::optional<SeatTotals>> Game::replayDeals()

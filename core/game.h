@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+struct DealScore;
+
 constexpr int kMaxSeats = 7;
 // The most deals a game holds: far beyond any real game. It keeps a damaged
 // file or a number typed into the deals counter from filling the memory, and
@@ -130,6 +132,7 @@ public:
 
 private:
     void applyDeal(const TCALCUL &deal, std::int32_t L);
+    void applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &score);
 };
 
 }  // namespace velmora

@@ -1,10 +1,13 @@
 // Loads arbitrary bytes as a saved game and replays its deals, as loading a
 // game does; then saves the game and loads it again, which must give the
-// same deals and the same running totals. Every name loaded is UTF-8.
+// same deals and the same running totals. Every name loaded is UTF-8. The
+// same bytes read in one pass, in two pieces cut anywhere, as a file is
+// loaded, must give the same game as the document.
 #include "core/game.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/savedgame.h"
+#include "storage/savedgamereader.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -20,6 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     velmora::Game game;
     const velmora::LoadedGame first = velmora::loadGame(game, doc, dates);
+
+    {
+        static const velmora::DateTimeText readerDates(QLocale(QLocale::French, QLocale::France));
+        const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+        const qsizetype cut = size > 0 ? static_cast<qsizetype>(data[0]) % (bytes.size() + 1) : 0;
+        velmora::SavedGameReader reader(readerDates, bytes.size());
+        reader.feed(bytes.first(cut));
+        reader.feed(bytes.sliced(cut));
+        velmora::Game onePass;
+        const velmora::LoadedGame read = reader.finish(onePass);
+        if (read.dealCount != first.dealCount || read.rows != first.rows || onePass.LESPARTIES != game.LESPARTIES ||
+            onePass.JOUEUR != game.JOUEUR || onePass.NOMBRE != game.NOMBRE || onePass.MORTS != game.MORTS)
+            __builtin_trap();  // the one-pass reader read another game
+    }
 
     velmora::IniDocument saved;
     velmora::storeGame(game, saved, dates);

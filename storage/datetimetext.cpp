@@ -2,7 +2,10 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace velmora {
 namespace {
@@ -97,7 +100,7 @@ bool readLiteral(QStringView text, qsizetype &pos, const QString &literal)
             skipBlanks(text, pos);
             continue;
         }
-        if (pos >= text.size() || text[pos].toCaseFolded() != c.toCaseFolded())
+        if (pos >= text.size() || (text[pos] != c && text[pos].toCaseFolded() != c.toCaseFolded()))
             return false;
         ++pos;
     }
@@ -147,6 +150,7 @@ DateTimeText::DateTimeText(const QLocale &locale)
         part.field = static_cast<char>(p.field.toLatin1());
         part.count = p.field == u'y' ? 4 : p.count;
         part.literal = p.literal;
+        m_dateHasNames = m_dateHasNames || ((part.field == 'M' || part.field == 'd') && part.count >= 3);
         m_dateParts.push_back(part);
     }
 
@@ -163,6 +167,8 @@ DateTimeText::DateTimeText(const QLocale &locale)
     if (m_timeSeparator.isEmpty())
         m_timeSeparator = QStringLiteral(":");
     m_timeSeparatorUtf8 = m_timeSeparator.toStdString();
+    for (const QChar c : m_timeSeparator)
+        m_timeSeparatorIsAscii = m_timeSeparatorIsAscii && c.unicode() < 0x80;
 
     const QLocale c = QLocale::c();
     for (const QLocale &l : {c, locale}) {
@@ -262,9 +268,10 @@ int DateTimeText::monthAt(QStringView text, qsizetype &pos) const
     return best;
 }
 
-bool DateTimeText::parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day) const
+bool DateTimeText::parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day,
+                             int &yearDigits) const
 {
-    year = month = day = 0;
+    year = month = day = yearDigits = 0;
     int value = 0;
     int digits = 0;
     for (const DatePart &p : m_dateParts) {
@@ -294,6 +301,7 @@ bool DateTimeText::parseDate(QStringView text, qsizetype &pos, int &year, int &m
             if (!readNumber(text, pos, 4, value, digits))
                 return false;
             year = fullYear(value, digits);
+            yearDigits = digits;
             break;
         default:
             if (!readLiteral(text, pos, p.literal))
@@ -324,12 +332,31 @@ std::optional<double> DateTimeText::parse(QStringView text) const
 {
     text = text.trimmed();
     qsizetype pos = 0;
-    int year = 0, month = 0, day = 0;
-    if (!parseDate(text, pos, year, month, day))
-        return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid() || year < 1 || year > 9999)
-        return std::nullopt;
+    QDate date;
+    // The deals of one evening share their day: a text that begins with the
+    // date read last, followed by a blank, has that date.
+    const qsizetype cached = m_lastDateText.size();
+    if (cached > 0 && text.size() > cached && text[cached].isSpace() && text.startsWith(m_lastDateText)) {
+        date = m_lastDate;
+        pos = cached;
+    } else {
+        int year = 0, month = 0, day = 0, yearDigits = 0;
+        if (!parseDate(text, pos, year, month, day, yearDigits))
+            return std::nullopt;
+        date = QDate(year, month, day);
+        if (!date.isValid() || year < 1 || year > 9999)
+            return std::nullopt;
+        // Kept only where reading the same characters again must give the
+        // same date: no month or day names (read by the longest match) and
+        // a year of four digits (a shorter one depends on today).
+        if (!m_dateHasNames && yearDigits == 4 && pos < text.size() && text[pos].isSpace()) {
+            m_lastDateText = text.first(pos).toString();
+            m_lastDate = date;
+            m_lastDateAscii.clear();
+            if (std::all_of(m_lastDateText.cbegin(), m_lastDateText.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+                m_lastDateAscii = m_lastDateText.toStdString();
+        }
+    }
 
     int seconds = 0;
     if (pos < text.size()) {
@@ -340,6 +367,89 @@ std::optional<double> DateTimeText::parse(QStringView text) const
             return std::nullopt;
     }
     return dayCountOf(date, qint64{seconds} * 1000);
+}
+
+namespace {
+
+// QChar's blanks among ASCII characters.
+bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// parseTime on ASCII text: QChar's blanks and case folding are ASCII's there.
+bool parseTimeAscii(const char *&at, const char *end, const std::string &separator, int &seconds)
+{
+    auto number = [&](int &value) {
+        value = 0;
+        const char *start = at;
+        while (at < end && at - start < 2 && *at >= '0' && *at <= '9')
+            value = value * 10 + (*at++ - '0');
+        return at > start;
+    };
+    auto literal = [&] {
+        for (const char c : separator) {
+            if (asciiBlank(c)) {
+                while (at < end && asciiBlank(*at))
+                    ++at;
+            } else if (at < end && (*at == c || asciiLower(*at) == asciiLower(c))) {
+                ++at;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    };
+    int hours = 0, minutes = 0, secs = 0;
+    if (!number(hours) || !literal() || !number(minutes))
+        return false;
+    if (at < end && (!literal() || !number(secs)))
+        return false;
+    if (hours > 23 || minutes > 59 || secs > 59)
+        return false;
+    seconds = hours * 3600 + minutes * 60 + secs;
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> DateTimeText::parseUtf8(QByteArrayView text) const
+{
+    // A text that begins with the date read last is read here as parse
+    // reads it: that date, blanks, the time, in ASCII. What is read here in
+    // full is ASCII; anything else goes the general way.
+    const auto cached = static_cast<qsizetype>(m_lastDateAscii.size());
+    if (cached > 0 && m_timeSeparatorIsAscii) {
+        const char *begin = text.data();
+        const char *end = begin + text.size();
+        while (begin < end && asciiBlank(*begin))
+            ++begin;
+        while (end > begin && asciiBlank(end[-1]))
+            --end;
+        if (end - begin > cached && asciiBlank(begin[cached]) &&
+            std::memcmp(begin, m_lastDateAscii.data(), static_cast<std::size_t>(cached)) == 0) {
+            const char *at = begin + cached;
+            while (at < end && asciiBlank(*at))
+                ++at;
+            int seconds = 0;
+            if (parseTimeAscii(at, end, m_timeSeparatorUtf8, seconds) && at == end)
+                return dayCountOf(m_lastDate, qint64{seconds} * 1000);
+            if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                return std::nullopt;
+        }
+    }
+    // Anything else as UTF-16, on the stack when it is short ASCII.
+    char16_t wide[64];
+    if (text.size() <= qsizetype{std::size(wide)}) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            ascii = c < 0x80;
+            wide[i] = c;
+        }
+        if (ascii)
+            return parse(QStringView(wide, text.size()));
+    }
+    return parse(QString::fromUtf8(text));
 }
 
 QDateTime dateTimeOfDayCount(double quand)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -48,6 +49,8 @@ public:
     // The day count of a text in these forms, or nothing when the text is
     // no date-time of this region.
     std::optional<double> parse(QStringView text) const;
+    // The same from UTF-8 text: the form a saved game holds.
+    std::optional<double> parseUtf8(QByteArrayView text) const;
 
 private:
     // One piece of the short date form: a field ('d', 'M' or 'y' with its
@@ -60,7 +63,7 @@ private:
 
     QString dateText(const QDate &date) const;
 
-    bool parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day) const;
+    bool parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day, int &yearDigits) const;
     bool parseTime(QStringView text, qsizetype &pos, int &seconds) const;
     int monthAt(QStringView text, qsizetype &pos) const;
 
@@ -72,6 +75,13 @@ private:
     mutable qint64 m_lastDay = std::numeric_limits<qint64>::min();
     mutable std::string m_lastDayText;
     std::string m_timeSeparatorUtf8;
+    bool m_dateHasNames = false;  // the short date has a month or day name
+    // The date part of a text parsed last, and its date; the same part in
+    // bytes when it is ASCII.
+    mutable QString m_lastDateText;
+    mutable QDate m_lastDate;
+    mutable std::string m_lastDateAscii;
+    bool m_timeSeparatorIsAscii = true;
 };
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "inidocument.h"
 
+#include "storage/inisyntax.h"
 #include "storage/savefile.h"
 
 #include <QFile>
@@ -9,63 +10,58 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <limits>
 
 namespace velmora {
-namespace {
 
-bool isBlankOrControl(char c)
+using ini::closingBracket;
+using ini::equalIgnoringAsciiCase;
+using ini::isBlankOrControl;
+using ini::lineEnd;
+using ini::lower;
+using ini::trimmed;
+
+namespace ini {
+
+QByteArray fromUtf16(QByteArray text)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f;
+    const bool little = text.startsWith("\xFF\xFE");
+    if (!little && !text.startsWith("\xFE\xFF"))
+        return text;
+    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArrayView(text).sliced(2));
+    return decoded.toUtf8();
 }
 
-QByteArrayView trimmed(QByteArrayView s)
+bool parseInteger(QByteArrayView text, std::int32_t &out)
 {
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlankOrControl(s[b]))
-        ++b;
-    while (e > b && isBlankOrControl(s[e - 1]))
-        --e;
-    return s.sliced(b, e - b);
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    if (!text.isEmpty() && (text[0] == '-' || text[0] == '+'))
+        ++i;
+    if (i == text.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
+    std::int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
             return false;
     }
+    if (negative)
+        v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+        return false;
+    out = static_cast<std::int32_t>(v);
     return true;
 }
 
-// The position of the first line end (LF or CR) from `pos` on, `end` for
-// none: sixteen bytes at a time where the processor allows.
-qint32 lineEnd(const char *data, qint32 pos, qint32 end)
-{
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (end - pos >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
-        if (found != 0)
-            return pos + __builtin_ctz(static_cast<unsigned>(found));
-        pos += 16;
-    }
-#endif
-    while (pos < end && data[pos] != '\n' && data[pos] != '\r')
-        ++pos;
-    return pos;
-}
+}  // namespace ini
+
+namespace {
 
 // FNV-1a of the lower-cased name.
 quint32 nameHash(QByteArrayView s)
@@ -76,38 +72,6 @@ quint32 nameHash(QByteArrayView s)
         h *= 16777619u;
     }
     return h;
-}
-
-// The position of a section header's closing bracket, -1 for a line that is
-// no header. A header is "[name]", maybe followed by a comment (";" or "#"):
-// the first "]" that ends the line or comes before such a comment closes it.
-qsizetype closingBracket(QByteArrayView line)
-{
-    if (line.size() < 2 || line.front() != '[')
-        return -1;
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        if (line[i] != ']')
-            continue;
-        qsizetype next = i + 1;
-        while (next < line.size() && isBlankOrControl(line[next]))
-            ++next;
-        if (next == line.size() || line[next] == ';' || line[next] == '#')
-            return i;
-    }
-    return -1;
-}
-
-// A file that begins with a UTF-16 byte-order mark (as some editors save a
-// "Unicode" text) is read as UTF-8, which is also how it is written back.
-QByteArray fromUtf16(QByteArray text)
-{
-    const bool little = text.startsWith("\xFF\xFE");
-    if (!little && !text.startsWith("\xFE\xFF"))
-        return text;
-    QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-                           QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(QByteArrayView(text).sliced(2));
-    return decoded.toUtf8();
 }
 
 }  // namespace
@@ -154,7 +118,7 @@ void IniDocument::forEachSourceLine(qint32 begin, qint32 end, Visit visit) const
 void IniDocument::parse(QByteArray text)
 {
     clear();
-    m_source = fromUtf16(std::move(text));
+    m_source = ini::fromUtf16(std::move(text));
     if (m_source.size() > kMaxBytes)
         m_source.truncate(kMaxBytes);
     const char *data = m_source.constData();
@@ -176,7 +140,7 @@ void IniDocument::parse(QByteArray text)
     m_sectionSlots.assign(slotCount, Slot{});
 
     // A byte-order mark left by some editors would hide the first header.
-    const qint32 first = m_source.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qint32 first = ini::startsWithUtf8Bom(m_source) ? 3 : 0;
     bool hasKeys = false;
     forEachSourceLine(first, size, [&](qint32 start, qint32 length) {
         const QByteArrayView line(data + start, length);
@@ -477,10 +441,7 @@ std::optional<QByteArray> IniDocument::textBytes(QByteArrayView section, QByteAr
     const KeyRef *l = findLine(section, key);
     if (!l)
         return std::nullopt;
-    QByteArrayView v = l->value;
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.sliced(1, v.size() - 2);
-    return v.toByteArray();
+    return ini::unquoted(l->value).toByteArray();
 }
 
 QString IniDocument::readText(QByteArrayView section, QByteArrayView key, const QString &defaultValue) const
@@ -491,26 +452,10 @@ QString IniDocument::readText(QByteArrayView section, QByteArrayView key, const 
 
 std::optional<std::int32_t> IniDocument::parseInteger(QByteArrayView text)
 {
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text[0] == '-';
-    if (!text.isEmpty() && (text[0] == '-' || text[0] == '+'))
-        ++i;
-    if (i == text.size())
+    std::int32_t v = 0;
+    if (!ini::parseInteger(text, v))
         return std::nullopt;
-    std::int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-        if (v > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        v = -v;
-    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return v;
 }
 
 std::int32_t IniDocument::readInteger(QByteArrayView section, QByteArrayView key, std::int32_t defaultValue) const
@@ -526,10 +471,7 @@ bool IniDocument::readFlag(QByteArrayView section, QByteArrayView key, bool defa
     const KeyRef *l = findLine(section, key);
     if (!l)
         return defaultValue;
-    const QByteArrayView v = l->value;
-    if (v.isEmpty())
-        return defaultValue;
-    return v.front() == '1';
+    return ini::flagValue(l->value, defaultValue);
 }
 
 void IniDocument::setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value)

@@ -3,7 +3,10 @@
 #include "core/statistics.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
+#include "storage/savedgamefields.h"
+#include "storage/savedgamereader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -14,22 +17,21 @@
 
 namespace velmora {
 
+using fields::countWithinSeats;
+using fields::dealNumberOf;
+using fields::parseWhen;
+using fields::seatOrNobody;
+using fields::utf8OrWindows1252;
+
 const QByteArray kGeneralSection = QByteArrayLiteral("general");
 
-namespace {
-
-QByteArray seatKey(int seat) { return QByteArray::number(seat); }
-
-// A seat number as a record may hold it: 0 for nobody, else 1 to 7.
-std::int32_t seatOrNobody(std::int32_t seat) { return seat >= 0 && seat <= kMaxSeats ? seat : 0; }
+namespace fields {
 
 std::uint8_t countWithinSeats(std::int32_t count)
 {
     return static_cast<std::uint8_t>(std::clamp(count, 0, kMaxSeats));
 }
 
-// The number a section is named by when it is a deal's: decimal digits
-// without a leading zero. 0 for any other name.
 std::int64_t dealNumberOf(QByteArrayView name)
 {
     if (name.isEmpty() || name.size() > 10 || name[0] == '0')
@@ -42,6 +44,41 @@ std::int64_t dealNumberOf(QByteArrayView name)
     }
     return n;
 }
+
+namespace {
+
+// Windows-1252 as the WHATWG Encoding Standard reads it: ISO-8859-1 but for
+// 0x80 to 0x9F, where the bytes it leaves undefined stay C1 controls.
+constexpr char16_t kWindows1252High[32] = {
+    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+
+}  // namespace
+
+QByteArray utf8OrWindows1252(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return bytes.toByteArray();
+    QString latin;
+    latin.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        latin.append(u >= 0x80 && u < 0xa0 ? QChar(kWindows1252High[u - 0x80]) : QChar(u));
+    }
+    return latin.toUtf8();
+}
+
+
+std::optional<double> parseWhen(QByteArrayView text, const DateTimeText &dates) { return dates.parseUtf8(text); }
+
+}  // namespace fields
+
+namespace {
+
+QByteArray seatKey(int seat) { return QByteArray::number(seat); }
 
 // The twenty values of a deal section, in the order they are written: each
 // given to `out` as a flag, a number or a date-time.
@@ -87,28 +124,6 @@ void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const DateTimeTex
     putDeal(out, d);
 }
 
-// Windows-1252 as the WHATWG Encoding Standard reads it: ISO-8859-1 but for
-// 0x80 to 0x9F, where the bytes it leaves undefined stay C1 controls.
-constexpr char16_t kWindows1252High[32] = {
-    0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
-    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
-
-QByteArray utf8OrWindows1252(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return bytes;
-    QString latin;
-    latin.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        latin.append(u >= 0x80 && u < 0xa0 ? QChar(kWindows1252High[u - 0x80]) : QChar(u));
-    }
-    return latin.toUtf8();
-}
-
 void resetForLoading(Game &game)
 {
     game.RAZ();
@@ -144,28 +159,6 @@ std::int32_t readDealCount(const IniDocument &doc)
     }
     return static_cast<std::int32_t>(highest);
 }
-
-namespace {
-
-// The date-time of a deal from its text. The forms written are plain ASCII,
-// turned into UTF-16 on the stack: a long game reads thousands of them.
-std::optional<double> parseWhen(QByteArrayView text, const DateTimeText &dates)
-{
-    char16_t wide[64];
-    if (text.size() <= qsizetype{std::size(wide)}) {
-        bool ascii = true;
-        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            ascii = c < 0x80;
-            wide[i] = c;
-        }
-        if (ascii)
-            return dates.parse(QStringView(wide, text.size()));
-    }
-    return dates.parse(QString::fromUtf8(text));
-}
-
-}  // namespace
 
 TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText &dates)
 {
@@ -339,10 +332,27 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path)
     resetForLoading(game);
     if (!QFileInfo::exists(path))
         return LoadedGame{};
-    IniDocument doc;
-    if (const auto error = doc.readFile(path))
-        return StorageError{*error};
-    return loadGame(game, doc, DateTimeText());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return StorageError{file.errorString()};
+    // A piece at a time: the text of a long game is never held whole, and
+    // the game is touched only once the whole file is read.
+    const DateTimeText dates;
+    SavedGameReader reader(dates, file.size());
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = file.read(piece.data(), piece.size());
+        if (n < 0)
+            return StorageError{file.errorString()};
+        if (n == 0)
+            break;
+        total += n;
+        if (total > IniDocument::kMaxBytes)
+            return StorageError{QStringLiteral("File too large")};
+        reader.feed(QByteArrayView(piece.constData(), static_cast<qsizetype>(n)));
+    }
+    return reader.finish(game);
 }
 
 std::optional<StorageError> SAUVE(const Game &game, const QString &path)

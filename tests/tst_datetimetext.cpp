@@ -29,6 +29,8 @@ private slots:
     void parse();
     void roundTrip_data();
     void roundTrip();
+    void readingOneTextAfterAnother_data();
+    void readingOneTextAfterAnother();
 };
 
 void TestDateTimeText::format_data()
@@ -137,6 +139,38 @@ void TestDateTimeText::roundTrip()
         const std::optional<double> back = dt.parse(text);
         QVERIFY2(back.has_value(), qPrintable(text));
         QCOMPARE(*back, q);
+    }
+}
+
+void TestDateTimeText::readingOneTextAfterAnother_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"fr_FR", "en_US", "de_DE", "fr_CA", "fi_FI", "ko_KR", "ja_JP", "bg_BG", "C", "ar_EG"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A reader remembers the date it read last, to read the other deals of one
+// evening quickly: whatever came before, each text reads as it does alone,
+// from UTF-8 as from UTF-16.
+void TestDateTimeText::readingOneTextAfterAnother()
+{
+    QFETCH(QString, locale);
+    const QLocale region(locale);
+    const DateTimeText reader{region};
+    const QByteArray evening = DateTimeText(region).format(quandOf(QDate(2011, 3, 5), QTime(20, 41, 7))).toUtf8();
+    const QByteArray date = DateTimeText(region).format(quandOf(QDate(2011, 3, 5), QTime(0, 0))).toUtf8();
+    const QByteArray other = DateTimeText(region).format(quandOf(QDate(2011, 3, 6), QTime(9, 5, 3))).toUtf8();
+    const QByteArray time = evening.mid(date.size());
+    const std::vector<QByteArray> texts = {
+        evening, evening, date + " 21:00", date + "  7:5:3", date + time.toUpper(), date + time.toLower(),
+        date, date + " ", " " + evening + " \t", date + "\t" + time.trimmed(), date + "\xC2\xA0" + time.trimmed(),
+        date + time + "x", date + "1" + time, date.left(date.size() - 1) + time, date + " \xEF\xBC\x92" + time.mid(2),
+        date + " 24:00:00", date + " 23:60", other, evening, other + "\xC2\xA0", date + " 20", date + time + time,
+        "hier soir", evening, date.toUpper() + time, "\xFF" + evening};
+    for (const QByteArray &text : texts) {
+        const std::optional<double> alone = DateTimeText(region).parse(QString::fromUtf8(text));
+        QCOMPARE(reader.parseUtf8(text), alone);
+        QCOMPARE(reader.parse(QString::fromUtf8(text)), alone);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/savedgame.h"
+#include "storage/savedgamereader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 using velmora::Game;
@@ -50,11 +53,38 @@ LoadedGame load(Game &game, const QString &path)
     return std::get<LoadedGame>(result);
 }
 
+// Whether two loads gave the same game: the same names, table, deal
+// records, figures and rows.
+bool sameLoad(const Game &a, const LoadedGame &la, const Game &b, const LoadedGame &lb)
+{
+    return la.dealCount == lb.dealCount && la.rows == lb.rows && a.LESPARTIES == b.LESPARTIES &&
+           a.JOUEUR == b.JOUEUR && a.NOMBRE == b.NOMBRE && a.MORTS == b.MORTS;
+}
+
+// `text` read in one pass, given to the reader in pieces of `piece` bytes
+// (the whole text at once for 0).
+LoadedGame loadInOnePass(Game &game, const QByteArray &text, const velmora::DateTimeText &dates, qsizetype piece = 0)
+{
+    velmora::SavedGameReader reader(dates, text.size());
+    const qsizetype step = piece > 0 ? piece : std::max<qsizetype>(text.size(), 1);
+    for (qsizetype at = 0; at < text.size(); at += step)
+        reader.feed(QByteArrayView(text).sliced(at, std::min(step, text.size() - at)));
+    return reader.finish(game);
+}
+
+// A game's text read both ways the program reads one: through the document
+// kept to rewrite the file, and in one pass as a file is loaded. Both must
+// give the same game; the document's is returned.
 LoadedGame loadText(Game &game, const QByteArray &text)
 {
     IniDocument doc;
     doc.parse(text);
-    return velmora::loadGame(game, doc, velmora::DateTimeText());
+    const LoadedGame viaDocument = velmora::loadGame(game, doc, velmora::DateTimeText());
+    Game other;
+    const LoadedGame onePass = loadInOnePass(other, text, velmora::DateTimeText());
+    if (!sameLoad(game, viaDocument, other, onePass))
+        QTest::qFail("the one-pass reader and the document read different games", __FILE__, __LINE__);
+    return viaDocument;
 }
 
 Game gameOfDeals(int deals)
@@ -112,6 +142,9 @@ private slots:
     void cancelledDealSavedAsZeros();
     void badInput_data();
     void badInput();
+    void onePassReadsAsTheDocument_data();
+    void onePassReadsAsTheDocument();
+    void randomTextsReadAlike();
     void missingOrUnreadableFile();
     void saveFailureKeepsTheOldFile();
     void saveFailureOnAFullDisk();
@@ -609,6 +642,103 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     TestSavedGame test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestSavedGame::onePassReadsAsTheDocument_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray general = "[general]\r\n1=A\r\n2=B\r\n3=C\r\n4=D\r\nnombre=4\r\nparties=3\r\n";
+    const QByteArray deals = dealSection(1) + dealSection(2, "preneur=2 attaque=-40") + dealSection(3, "visible=0");
+    QTest::newRow("as written") << general + "\r\n" + deals;
+    QTest::newRow("general last") << deals + general;
+    QTest::newRow("LF only") << QByteArray(general + deals).replace("\r\n", "\n");
+    QTest::newRow("CR only") << QByteArray(general + deals).replace("\r\n", "\r");
+    QTest::newRow("blank and control bytes around lines")
+        << QByteArray(general + deals).replace("\r\n", " \t\r\n\x01 ").replace("\x01 [", "\x01[");
+    QTest::newRow("UTF-8 byte-order mark") << "\xEF\xBB\xBF" + general + deals;
+    QTest::newRow("a mark that is not one") << "\xEF\xBB" + general + deals;
+    QTest::newRow("two bytes only") << QByteArray("\xFF\xFE");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a first deal section wins, a second is passed over")
+        << general + deals + dealSection(2, "preneur=3 points=90");
+    QTest::newRow("a first general section wins") << general + deals + "[GENERAL]\nnombre=3\nparties=1\n1=Z\n";
+    QTest::newRow("a general section of comments only holds no game") << "[general]\n; nothing\n" + deals;
+    QTest::newRow("keys in any case, first of a name wins")
+        << general + "[1]\nVISIBLE=1\nPreneur=2\npreneur=3\nPOINTS=50\nnbbouts=2\nContrat=2\nquand = 05/03/2011 21:00:00\n";
+    QTest::newRow("keys out of their order")
+        << general + "[1]\ncontrat=4\npoints=61\nnbbouts=1\nappele=2\npreneur=1\nvisible=1\nquand=04/03/2011\n";
+    QTest::newRow("values the quick way does not take")
+        << general + "[1]\nvisible=10\npreneur=+2\nappele= 3\nmort1=-1\nmort2=9\npoints=0045 \nnbbouts=2147483648\n"
+                     "contrat=2\npetitaubout=yes\nsimple=1 \ndouble=\ntriple\nchelemok=01\n";
+    QTest::newRow("a number of nine digits and one of ten")
+        << general + "[1]\nvisible=1\npreneur=1\nattaque=999999999\ndefense=-2147483648\npoints=1234567890\n";
+    QTest::newRow("headers with comments, blanks, zeros and brackets")
+        << general + "[1] ; one\npreneur=2\n[02]\npreneur=3\n[ 3 ]\npreneur=4\n[3]]\n[3]#x\npreneur=1\n[]\n[4\n";
+    QTest::newRow("lines before the first section and stray keys")
+        << "1=X\nparties=9\n;c\n" + general + "=5\nnoequals\n" + deals;
+    QTest::newRow("a huge deal number") << general + "[100001]\npreneur=1\n[9999999999]\n[99999999999]\n";
+    QTest::newRow("parties beyond the sections") << QByteArray(general).replace("parties=3", "parties=99999") + deals;
+    QTest::newRow("dates: the region's, midnight, two-digit year, damaged")
+        << general + "[1]\nquand=05/03/2011 23:59:59\n[2]\nquand=05/03/2011\n[3]\nquand=05/03/11 20:00\n"
+                     "[4]\nquand=05/03/2011 24:00:00\n[5]\nquand=05/03/2011  7:5:3\n[6]\nquand=05/03/2011\xC2\xA0" "20:00:00\n"
+                     "[7]\nquand=05/03/2011 20h00\n";
+    QTest::newRow("names framed, in Windows-1252")
+        << "[general]\n1=\"Anne\"\n2='B'\n3=\xC9lise\n4=\"\nnombre=4\nparties=1\n" + dealSection(1);
+    QByteArray utf16 = "\xFF\xFE";
+    for (const char c : QByteArray(general + deals)) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    QTest::newRow("UTF-16 with its mark") << utf16;
+}
+
+void TestSavedGame::onePassReadsAsTheDocument()
+{
+    QFETCH(QByteArray, text);
+    Game viaDocument;
+    const LoadedGame expected = loadText(viaDocument, text);
+    // Pieces that cut the marks, the CR LF pairs, the keys and the values.
+    for (const qsizetype piece : {1, 2, 3, 5, 17, 64}) {
+        Game g;
+        const LoadedGame loaded = loadInOnePass(g, text, velmora::DateTimeText(), piece);
+        QVERIFY2(sameLoad(viaDocument, expected, g, loaded), qPrintable(QString::number(piece)));
+    }
+}
+
+// Texts made at random of the lines a saved game holds, well or badly
+// written: the reader and the document must see the same game in each.
+void TestSavedGame::randomTextsReadAlike()
+{
+    const std::vector<QByteArray> headers = {"[general]", "[General]", "[1]", "[2]", "[3]", "[4]", "[02]", "[ 2 ]",
+                                             "[3] ; c", "[x]", "[1]]", "[", "[]"};
+    const std::vector<QByteArray> keys = {
+        "visible=1", "visible=0", "visible=", "preneur=1", "preneur=3", "PRENEUR=2", "appele=2", "appele=-1",
+        "mort1=4", "mort2=0", "mort2=x", "attaque=-270", "defense=90", "quand=05/03/2011 20:41:07",
+        "quand=06/03/2011 01:00:00", "quand=06/03/2011", "quand=bad", "points=41", "points= 56 ", "points=+3",
+        "pointspreneur=0", "nbbouts=2", "nbbouts=3", "boutspreneur=0", "contrat=1", "contrat=4", "contrat=6",
+        "petitaubout=1", "petitauboutpreneur=0", "simple=1", "double=1", "triple=1", "chelemok=1",
+        "annoncechelem=1", "1=Anne", "2=\"Bo\"", "3=\xE9", "nombre=5", "nombre=4", "morts=1", "parties=3",
+        "parties=2", "parties=-1", "; comment", "#x=1", "=3", "lonely", "  points = 12  "};
+    const std::vector<QByteArray> ends = {"\r\n", "\n", "\r", "\r\r\n", " \r\n"};
+    std::mt19937 random(20261215);
+    velmora::DateTimeText sharedDates;  // its memory of the last date carried from text to text
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text;
+        const int lines = static_cast<int>(random() % 60);
+        for (int i = 0; i < lines; ++i) {
+            const bool header = random() % 6 == 0;
+            text += header ? headers[random() % headers.size()] : keys[random() % keys.size()];
+            text += ends[random() % ends.size()];
+        }
+        IniDocument doc;
+        doc.parse(text);
+        Game viaDocument;
+        const LoadedGame expected = velmora::loadGame(viaDocument, doc, velmora::DateTimeText());
+        Game onePass;
+        const qsizetype piece = static_cast<qsizetype>(random() % 40);
+        const LoadedGame loaded = loadInOnePass(onePass, text, sharedDates, piece);
+        QVERIFY2(sameLoad(viaDocument, expected, onePass, loaded), text.constData());
+    }
 }
 
 #include "tst_savedgame.moc"
