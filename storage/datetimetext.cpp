@@ -428,6 +428,18 @@ std::optional<double> DateTimeText::parseUtf8(QByteArrayView text) const
         if (end - begin > cached && asciiBlank(begin[cached]) &&
             std::memcmp(begin, m_lastDateAscii.data(), static_cast<std::size_t>(cached)) == 0) {
             const char *at = begin + cached;
+            // The time as written: one blank, then "hh:mm:ss".
+            const auto digit = [](char c) { return static_cast<unsigned>(c - '0') <= 9; };
+            if (end - at == 9 && at[0] == ' ' && m_timeSeparatorUtf8.size() == 1 && at[3] == m_timeSeparatorUtf8[0] &&
+                at[6] == m_timeSeparatorUtf8[0] && digit(at[1]) && digit(at[2]) && digit(at[4]) && digit(at[5]) &&
+                digit(at[7]) && digit(at[8])) {
+                const int hours = (at[1] - '0') * 10 + (at[2] - '0');
+                const int minutes = (at[4] - '0') * 10 + (at[5] - '0');
+                const int secs = (at[7] - '0') * 10 + (at[8] - '0');
+                if (hours > 23 || minutes > 59 || secs > 59)
+                    return std::nullopt;
+                return dayCountOf(m_lastDate, (qint64{hours} * 3600 + minutes * 60 + secs) * 1000);
+            }
             while (at < end && asciiBlank(*at))
                 ++at;
             int seconds = 0;

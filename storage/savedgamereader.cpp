@@ -242,29 +242,29 @@ qint32 SavedGameReader::writtenDealLines(const char *data, qint32 pos, qint32 si
     TCALCUL &d = m_deal;
     const char *at = data + pos;
     const char *const end = data + size;
-    for (;;) {
-        // Blanks, control characters and line ends before a line are
-        // skipped as stripping and empty lines are.
-        while (at < end && ini::isBlankOrControl(*at))
-            ++at;
-        if (end - at <= kWrittenLineRoom || which >= DealKeyCount)
-            break;
-        // Only the first key of a name counts.
-        const bool first = (seen & (1u << which)) == 0;
-        const char *next = nullptr;
-#define VELMORA_CASE(name, key, form, field) \
-    case name: next = writtenLine(at, end, key "=", d.field, form{}, first, m_dates); break;
-        switch (which) {
-            VELMORA_DEAL_KEYS(VELMORA_CASE)
-        default: break;
-        }
-#undef VELMORA_CASE
-        if (!next)
-            break;
-        seen |= 1u << which;
-        ++which;
-        at = next;
+    // One step per key in the order written, each taken when its key is the
+    // one expected: a deal written by the program goes through them all
+    // without a jump back. Blanks, control characters and line ends before
+    // a line are skipped as stripping and empty lines are; only the first
+    // key of a name counts.
+#define VELMORA_STEP(name, key, form, field)                                                     \
+    if (which == name) {                                                                         \
+        while (at < end && ini::isBlankOrControl(*at))                                           \
+            ++at;                                                                                \
+        if (end - at <= kWrittenLineRoom)                                                        \
+            goto done;                                                                           \
+        const char *next = writtenLine(at, end, key "=", d.field, form{}, (seen & (1u << name)) == 0, m_dates); \
+        if (!next)                                                                               \
+            goto done;                                                                           \
+        seen |= 1u << name;                                                                      \
+        ++which;                                                                                 \
+        at = next;                                                                               \
     }
+    VELMORA_DEAL_KEYS(VELMORA_STEP)
+#undef VELMORA_STEP
+    while (at < end && ini::isBlankOrControl(*at))
+        ++at;
+done:
     m_nextKey = which;
     m_dealSeen = seen;
     return static_cast<qint32>(at - data);
