@@ -27,8 +27,8 @@ struct LoadedGame {
 };
 
 // Replaces `game` by the one saved at `path`: resets it (RAZ, VMCHANGE false,
-// PARTIES 0), then reads the whole file and replays every deal that is not
-// cancelled. A missing file, or one without a "general" section, leaves the
+// PARTIES 0), then reads the whole file, once and a piece at a time without
+// keeping its text, and replays every deal that is not cancelled. A missing file, or one without a "general" section, leaves the
 // empty game and gives an empty LoadedGame. A file that exists but cannot be
 // read gives the system's message and leaves the game empty.
 std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path);
