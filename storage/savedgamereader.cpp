@@ -111,16 +111,14 @@ Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *, const char
     return next;
 }
 
+// A seat: a number, 0 for nobody when it is no seat.
 template <std::size_t N>
-Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *, const char (&key)[N], std::int32_t &field,
-                                        SeatForm, bool first, const DateTimeText &)
+Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *end, const char (&key)[N], std::int32_t &field,
+                                        SeatForm, bool first, const DateTimeText &dates)
 {
-    if (!keyAt(at, key))
-        return nullptr;
-    std::int32_t n = 0;
-    const char *next = numberValue(at + N - 1, n);
+    const char *next = writtenLine(at, end, key, field, NumberForm{}, first, dates);
     if (next && first)
-        field = fields::seatOrNobody(n);
+        field = fields::seatOrNobody(field);
     return next;
 }
 
