@@ -19,7 +19,6 @@ namespace velmora {
 
 using fields::countWithinSeats;
 using fields::dealNumberOf;
-using fields::parseWhen;
 using fields::seatOrNobody;
 using fields::utf8OrWindows1252;
 
@@ -70,9 +69,6 @@ QByteArray utf8OrWindows1252(QByteArrayView bytes)
     }
     return latin.toUtf8();
 }
-
-
-std::optional<double> parseWhen(QByteArrayView text, const DateTimeText &dates) { return dates.parseUtf8(text); }
 
 }  // namespace fields
 
@@ -177,7 +173,7 @@ TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText
     d.ATTAQUE = doc.readInteger(s, "attaque", 0);
     d.DEFENSE = doc.readInteger(s, "defense", 0);
     const std::optional<QByteArrayView> quand = doc.valueView(s, "quand");
-    d.QUAND = quand ? parseWhen(*quand, dates).value_or(0.0) : 0.0;
+    d.QUAND = quand ? dates.parseUtf8(*quand).value_or(0.0) : 0.0;
     d.POINTS = doc.readInteger(s, "points", 0);
     d.POINTSPRENEUR = doc.readFlag(s, "pointspreneur", true);
     d.NBBOUTS = doc.readInteger(s, "nbbouts", 0);

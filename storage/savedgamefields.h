@@ -10,13 +10,8 @@
 #include <QByteArrayView>
 
 #include <cstdint>
-#include <optional>
 
-namespace velmora {
-
-class DateTimeText;
-
-namespace fields {
+namespace velmora::fields {
 
 // A seat number as a record may hold it: 0 for nobody, else 1 to 7.
 inline std::int32_t seatOrNobody(std::int32_t seat) { return seat >= 0 && seat <= kMaxSeats ? seat : 0; }
@@ -32,8 +27,4 @@ std::int64_t dealNumberOf(QByteArrayView name);
 // using Windows-1252 (the usual case of a file edited by hand).
 QByteArray utf8OrWindows1252(QByteArrayView bytes);
 
-// The date-time of a deal from its text, nothing when it is none.
-std::optional<double> parseWhen(QByteArrayView text, const DateTimeText &dates);
-
-}  // namespace fields
-}  // namespace velmora
+}  // namespace velmora::fields

@@ -61,7 +61,7 @@ void readValue(QByteArrayView v, std::int32_t &field, SeatForm, const DateTimeTe
 }
 void readValue(QByteArrayView v, double &field, WhenForm, const DateTimeText &dates)
 {
-    field = fields::parseWhen(v, dates).value_or(0.0);
+    field = dates.parseUtf8(v).value_or(0.0);
 }
 
 // Reading a line as the program writes it ("key=value" and CR LF), the key's
