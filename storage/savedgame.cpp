@@ -77,29 +77,33 @@ QByteArray seatKey(int seat) { return QByteArray::number(seat); }
 
 // The twenty values of a deal section, in the order they are written: each
 // given to `out` as a flag, a number or a date-time.
+template <typename Out, std::size_t N>
+void put(Out &out, const char (&key)[N], bool flag, fields::FlagForm)
+{
+    out.flag(key, flag);
+}
+template <typename Out, std::size_t N>
+void put(Out &out, const char (&key)[N], std::int32_t number, fields::NumberForm)
+{
+    out.number(key, number);
+}
+template <typename Out, std::size_t N>
+void put(Out &out, const char (&key)[N], std::int32_t seat, fields::SeatForm)
+{
+    out.number(key, seat);
+}
+template <typename Out, std::size_t N>
+void put(Out &out, const char (&key)[N], double quand, fields::WhenForm)
+{
+    out.date(key, quand);
+}
+
 template <typename Out>
 void putDeal(Out &out, const TCALCUL &d)
 {
-    out.flag("visible", d.VISIBLE);
-    out.number("preneur", d.PRENEUR);
-    out.number("appele", d.APPELE);
-    out.number("mort1", d.MORT1);
-    out.number("mort2", d.MORT2);
-    out.number("attaque", d.ATTAQUE);
-    out.number("defense", d.DEFENSE);
-    out.date("quand", d.QUAND);
-    out.number("points", d.POINTS);
-    out.flag("pointspreneur", d.POINTSPRENEUR);
-    out.number("nbbouts", d.NBBOUTS);
-    out.flag("boutspreneur", d.BOUTSPRENEUR);
-    out.number("contrat", d.CONTRAT);
-    out.flag("petitaubout", d.PETITAUBOUT);
-    out.flag("petitauboutpreneur", d.PETITAUBOUTPRENEUR);
-    out.flag("simple", d.SIMPLE);
-    out.flag("double", d.DOUBLE);
-    out.flag("triple", d.TRIPLE);
-    out.flag("chelemok", d.CHELEMOK);
-    out.flag("annoncechelem", d.ANNONCECHELEM);
+#define VELMORA_PUT(name, key, form, field) put(out, key, d.field, fields::form{});
+    VELMORA_DEAL_KEYS(VELMORA_PUT)
+#undef VELMORA_PUT
 }
 
 // Deal values set into a document's section, in place.
@@ -155,36 +159,47 @@ std::int32_t readDealCount(const IniDocument &doc)
     return static_cast<std::int32_t>(highest);
 }
 
+namespace {
+
+// A deal's value from its section of the document; a missing key or a value
+// not in its form leaves the field as it is.
+void readDealValue(const IniDocument &doc, QByteArrayView section, const char *key, bool &field, fields::FlagForm,
+                   const DateTimeText &)
+{
+    field = doc.readFlag(section, key, field);
+}
+void readDealValue(const IniDocument &doc, QByteArrayView section, const char *key, std::int32_t &field,
+                   fields::NumberForm, const DateTimeText &)
+{
+    field = doc.readInteger(section, key, field);
+}
+void readDealValue(const IniDocument &doc, QByteArrayView section, const char *key, std::int32_t &field,
+                   fields::SeatForm, const DateTimeText &)
+{
+    field = seatOrNobody(doc.readInteger(section, key, field));
+}
+void readDealValue(const IniDocument &doc, QByteArrayView section, const char *key, double &field, fields::WhenForm,
+                   const DateTimeText &dates)
+{
+    // A key without a date-time of this region reads as the first day.
+    if (const std::optional<QByteArrayView> quand = doc.valueView(section, key))
+        field = dates.parseUtf8(*quand).value_or(0.0);
+}
+
+}  // namespace
+
 TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText &dates)
 {
-    TCALCUL d;
     // The section's name, written without a string on the heap.
     char name[16];
     const QByteArrayView s(name, std::to_chars(name, name + sizeof name, number).ptr - name);
     if (!doc.readFlag(s, "visible", true))
-        return d;
+        return TCALCUL{};
+    TCALCUL d = fields::defaultDeal();
     d.NUMERO = number;
-    d.VISIBLE = true;
-    d.PRENEUR = seatOrNobody(doc.readInteger(s, "preneur", 0));
-    d.APPELE = seatOrNobody(doc.readInteger(s, "appele", 0));
-    d.MORT1 = seatOrNobody(doc.readInteger(s, "mort1", 0));
-    d.MORT2 = seatOrNobody(doc.readInteger(s, "mort2", 2));
-    d.ATTAQUE = doc.readInteger(s, "attaque", 0);
-    d.DEFENSE = doc.readInteger(s, "defense", 0);
-    const std::optional<QByteArrayView> quand = doc.valueView(s, "quand");
-    d.QUAND = quand ? dates.parseUtf8(*quand).value_or(0.0) : 0.0;
-    d.POINTS = doc.readInteger(s, "points", 0);
-    d.POINTSPRENEUR = doc.readFlag(s, "pointspreneur", true);
-    d.NBBOUTS = doc.readInteger(s, "nbbouts", 0);
-    d.BOUTSPRENEUR = doc.readFlag(s, "boutspreneur", true);
-    d.CONTRAT = doc.readInteger(s, "contrat", 0);
-    d.PETITAUBOUT = doc.readFlag(s, "petitaubout", false);
-    d.PETITAUBOUTPRENEUR = doc.readFlag(s, "petitauboutpreneur", true);
-    d.SIMPLE = doc.readFlag(s, "simple", false);
-    d.DOUBLE = doc.readFlag(s, "double", false);
-    d.TRIPLE = doc.readFlag(s, "triple", false);
-    d.CHELEMOK = doc.readFlag(s, "chelemok", false);
-    d.ANNONCECHELEM = doc.readFlag(s, "annoncechelem", false);
+#define VELMORA_READ(name, key, form, field) readDealValue(doc, s, key, d.field, fields::form{}, dates);
+    VELMORA_DEAL_KEYS(VELMORA_READ)
+#undef VELMORA_READ
     return d;
 }
 

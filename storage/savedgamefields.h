@@ -27,4 +27,48 @@ std::int64_t dealNumberOf(QByteArrayView name);
 // using Windows-1252 (the usual case of a file edited by hand).
 QByteArray utf8OrWindows1252(QByteArrayView bytes);
 
+// The forms of a deal's values: a flag, a number, a seat (a number, 0 for
+// nobody when it is no seat) and a date-time.
+struct FlagForm {};
+struct NumberForm {};
+struct SeatForm {};
+struct WhenForm {};
+
+// The keys of a deal section in the order they are written, each with the
+// form of its value and the field of the record it holds:
+// X(name, key, form, field).
+#define VELMORA_DEAL_KEYS(X)                                                  \
+    X(Visible, "visible", FlagForm, VISIBLE)                                  \
+    X(Preneur, "preneur", SeatForm, PRENEUR)                                  \
+    X(Appele, "appele", SeatForm, APPELE)                                     \
+    X(Mort1, "mort1", SeatForm, MORT1)                                        \
+    X(Mort2, "mort2", SeatForm, MORT2)                                        \
+    X(Attaque, "attaque", NumberForm, ATTAQUE)                                \
+    X(Defense, "defense", NumberForm, DEFENSE)                                \
+    X(Quand, "quand", WhenForm, QUAND)                                        \
+    X(Points, "points", NumberForm, POINTS)                                   \
+    X(PointsPreneur, "pointspreneur", FlagForm, POINTSPRENEUR)                \
+    X(NbBouts, "nbbouts", NumberForm, NBBOUTS)                                \
+    X(BoutsPreneur, "boutspreneur", FlagForm, BOUTSPRENEUR)                   \
+    X(Contrat, "contrat", NumberForm, CONTRAT)                                \
+    X(PetitAuBout, "petitaubout", FlagForm, PETITAUBOUT)                      \
+    X(PetitAuBoutPreneur, "petitauboutpreneur", FlagForm, PETITAUBOUTPRENEUR) \
+    X(Simple, "simple", FlagForm, SIMPLE)                                     \
+    X(Double, "double", FlagForm, DOUBLE)                                     \
+    X(Triple, "triple", FlagForm, TRIPLE)                                     \
+    X(ChelemOk, "chelemok", FlagForm, CHELEMOK)                               \
+    X(AnnonceChelem, "annoncechelem", FlagForm, ANNONCECHELEM)
+
+// A deal as read from a section without keys: every value its default.
+inline TCALCUL defaultDeal()
+{
+    TCALCUL d;
+    d.VISIBLE = true;
+    d.MORT2 = 2;
+    d.POINTSPRENEUR = true;
+    d.BOUTSPRENEUR = true;
+    d.PETITAUBOUTPRENEUR = true;
+    return d;
+}
+
 }  // namespace velmora::fields

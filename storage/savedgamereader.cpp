@@ -12,30 +12,6 @@
 namespace velmora {
 namespace {
 
-// The keys of a deal section in the order they are written, each with the
-// form of its value and the field of the record it sets.
-#define VELMORA_DEAL_KEYS(X)                                  \
-    X(Visible, "visible", FlagForm, VISIBLE)                  \
-    X(Preneur, "preneur", SeatForm, PRENEUR)                  \
-    X(Appele, "appele", SeatForm, APPELE)                     \
-    X(Mort1, "mort1", SeatForm, MORT1)                        \
-    X(Mort2, "mort2", SeatForm, MORT2)                        \
-    X(Attaque, "attaque", NumberForm, ATTAQUE)                \
-    X(Defense, "defense", NumberForm, DEFENSE)                \
-    X(Quand, "quand", WhenForm, QUAND)                        \
-    X(Points, "points", NumberForm, POINTS)                   \
-    X(PointsPreneur, "pointspreneur", FlagForm, POINTSPRENEUR) \
-    X(NbBouts, "nbbouts", NumberForm, NBBOUTS)                \
-    X(BoutsPreneur, "boutspreneur", FlagForm, BOUTSPRENEUR)   \
-    X(Contrat, "contrat", NumberForm, CONTRAT)                \
-    X(PetitAuBout, "petitaubout", FlagForm, PETITAUBOUT)      \
-    X(PetitAuBoutPreneur, "petitauboutpreneur", FlagForm, PETITAUBOUTPRENEUR) \
-    X(Simple, "simple", FlagForm, SIMPLE)                     \
-    X(Double, "double", FlagForm, DOUBLE)                     \
-    X(Triple, "triple", FlagForm, TRIPLE)                     \
-    X(ChelemOk, "chelemok", FlagForm, CHELEMOK)               \
-    X(AnnonceChelem, "annoncechelem", FlagForm, ANNONCECHELEM)
-
 #define VELMORA_ENUM(name, key, form, field) name,
 enum DealKey { VELMORA_DEAL_KEYS(VELMORA_ENUM) DealKeyCount };
 #undef VELMORA_ENUM
@@ -44,11 +20,10 @@ enum DealKey { VELMORA_DEAL_KEYS(VELMORA_ENUM) DealKeyCount };
 constexpr QByteArrayView kDealKeyNames[DealKeyCount] = {VELMORA_DEAL_KEYS(VELMORA_NAME)};
 #undef VELMORA_NAME
 
-// The forms of a value.
-struct FlagForm {};
-struct NumberForm {};
-struct SeatForm {};
-struct WhenForm {};
+using fields::FlagForm;
+using fields::NumberForm;
+using fields::SeatForm;
+using fields::WhenForm;
 
 // A value read the general way (stripped, any text), as the document reads it.
 void readValue(QByteArrayView v, bool &field, FlagForm, const DateTimeText &) { field = ini::flagValue(v, field); }
@@ -160,23 +135,11 @@ constexpr qint32 kWrittenLineRoom = qint32{sizeof "petitauboutpreneur="} + 12;
 // The keys of the general section besides the names "1" to "7".
 enum GeneralKey { Morts = kMaxSeats + 1, Nombre, Parties };
 
-// A deal as read from a section without keys: every value its default.
-TCALCUL defaultDeal()
-{
-    TCALCUL d;
-    d.VISIBLE = true;
-    d.MORT2 = 2;
-    d.POINTSPRENEUR = true;
-    d.BOUTSPRENEUR = true;
-    d.PETITAUBOUTPRENEUR = true;
-    return d;
-}
-
 // A deal section the count takes in but the text does not hold reads as one
 // without keys.
 TCALCUL missingDeal(std::int32_t number)
 {
-    TCALCUL d = defaultDeal();
+    TCALCUL d = fields::defaultDeal();
     d.NUMERO = number;
     return d;
 }
@@ -384,7 +347,7 @@ void SavedGameReader::dealHeader(std::int64_t number)
     m_dealNumber = number;
     m_dealSeen = 0;
     m_nextKey = 0;
-    m_deal = defaultDeal();
+    m_deal = fields::defaultDeal();
 }
 
 void SavedGameReader::generalKey(QByteArrayView key, QByteArrayView value)
@@ -520,7 +483,5 @@ LoadedGame loadGameText(Game &game, QByteArrayView text, const DateTimeText &dat
     reader.feed(text);
     return reader.finish(game);
 }
-
-#undef VELMORA_DEAL_KEYS
 
 }  // namespace velmora
