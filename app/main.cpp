@@ -1,6 +1,7 @@
 #include "core/game.h"
 #include "i18n/translate.h"
 #include "ui/programwindows.h"
+#include "ui/standardicon.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     // copies one into its captions.
     TRANSLATE();
     QApplication app(argc, argv);
+    QApplication::setStyle(new velmora::DeferredIconStyle);
     // Qt's own dialogs and buttons speak the user's language too.
     velmora::i18n::installQtTranslations(app);
 

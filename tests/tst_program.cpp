@@ -5,9 +5,13 @@
 #include "keyboard.h"
 #include "scripteddialogs.h"
 #include "ui/programwindows.h"
+#include "ui/standardicon.h"
 #include "ui/stringgrid.h"
+#include "ui/uitext.h"
 
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -52,6 +56,7 @@ void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoin
 class TestProgram : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void restoreQuestionComesBeforeTheOtherWindows();
@@ -59,11 +64,17 @@ private slots:
     void cancellingADealFromTheGrid();
     void aWholeDealFromTheKeyboard();
     void rightPressesLeaveTheSelection();
+    void sansFontNamesTheFaceItIsDrawnIn();
+    void iconsDrawnAsThePlatformStyleDrawsThem_data();
+    void iconsDrawnAsThePlatformStyleDrawsThem();
 
 private:
     QTemporaryDir dir_;
     QString previousDir_;
 };
+
+// The program runs with its own style, as it starts.
+void TestProgram::initTestCase() { QApplication::setStyle(new velmora::DeferredIconStyle); }
 
 void TestProgram::init()
 {
@@ -270,3 +281,61 @@ void TestProgram::rightPressesLeaveTheSelection()
 
 QTEST_MAIN(TestProgram)
 #include "tst_program.moc"
+
+// The forms' font names the first installed face of its list, the one the
+// whole list is drawn in.
+void TestProgram::sansFontNamesTheFaceItIsDrawnIn()
+{
+    QFont whole;
+    whole.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                       QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    whole.setStyleHint(QFont::SansSerif);
+    for (bool bold : {false, true}) {
+        whole.setPixelSize(13);
+        whole.setBold(bold);
+        const QFont sans = velmora::sansFont(13, bold);
+        QCOMPARE(QFontInfo(sans).family(), QFontInfo(whole).family());
+        QCOMPARE(QFontInfo(sans).bold(), bold);
+        QCOMPARE(QFontInfo(sans).pixelSize(), 13);
+    }
+    const QStringList &families = velmora::sansFamilies();
+    if (families.size() == 1)
+        QCOMPARE(QFontInfo(velmora::sansFont(11)).family(), families.first());
+}
+
+// Icons the program's style reads only when they are drawn look as the
+// platform's style draws them: the arrow of a menu bar too narrow for its
+// menus, and the buttons' standard icons, which ask the style in turn.
+void TestProgram::iconsDrawnAsThePlatformStyleDrawsThem_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("fromMenuBar");
+    QTest::newRow("menu bar arrow") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true;
+    QTest::newRow("vertical arrow") << int(QStyle::SP_ToolBarVerticalExtensionButton) << false;
+    QTest::newRow("ok") << int(QStyle::SP_DialogOkButton) << false;
+    QTest::newRow("help") << int(QStyle::SP_DialogHelpButton) << false;
+}
+
+void TestProgram::iconsDrawnAsThePlatformStyleDrawsThem()
+{
+    QFETCH(int, which);
+    QFETCH(bool, fromMenuBar);
+    const auto pixmap = static_cast<QStyle::StandardPixmap>(which);
+    auto *style = qobject_cast<velmora::DeferredIconStyle *>(QApplication::style());
+    QVERIFY(style);
+
+    QIcon icon = style->standardIcon(pixmap);
+    QMenuBar bar;
+    if (fromMenuBar) {
+        const auto *arrow = bar.findChild<QToolButton *>();
+        QVERIFY(arrow);
+        icon = arrow->icon();
+    }
+    const QIcon platform = style->baseStyle()->standardIcon(pixmap);
+    for (int side : {16, 32}) {
+        const QImage drawn = icon.pixmap(side).toImage();
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn, platform.pixmap(side).toImage());
+    }
+    QCOMPARE(velmora::standardIcon(pixmap).pixmap(16).toImage(), platform.pixmap(16).toImage());
+}

@@ -40,8 +40,14 @@ public:
 private:
     const QIcon &icon()
     {
-        if (!icon_)
-            icon_ = QApplication::style()->standardIcon(which_);
+        if (!icon_) {
+            // The style under the program's own, which would only defer it
+            // again.
+            const QStyle *style = QApplication::style();
+            if (const auto *deferring = qobject_cast<const DeferredIconStyle *>(style))
+                style = deferring->baseStyle();
+            icon_ = style->standardIcon(which_);
+        }
         return *icon_;
     }
 
@@ -51,9 +57,16 @@ private:
 
 } // namespace
 
-QIcon standardIcon(QStyle::StandardPixmap which)
+QIcon standardIcon(QStyle::StandardPixmap which) { return QIcon(new DeferredIconEngine(which)); }
+
+QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const
 {
-    return QIcon(new DeferredIconEngine(which));
+    const bool menuBarArrow = which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton;
+    if (!menuBarArrow || option)
+        return QProxyStyle::standardIcon(which, option, widget);
+    // Without an option the arrow follows the direction of the program's
+    // texts, which is the same when it is drawn.
+    return velmora::standardIcon(which);
 }
 
 } // namespace velmora

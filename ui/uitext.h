@@ -4,6 +4,7 @@
 #include "core/statistics.h"
 
 #include <QColor>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -39,13 +40,37 @@ inline void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const 
     palette.setColor(QPalette::Inactive, role, colour);
 }
 
-// Velmora's sans-serif font at the given pixel height: an Arial-like face
-// where one is installed, so captions fit the buttons laid out for it.
+// The families of Velmora's sans-serif font, best first: an Arial-like face
+// where one is installed, so captions fit the buttons laid out for it. Once
+// the first installed one is known it alone is named: asking for a family
+// that is missing costs a search of the fonts for a stand-in, for every
+// size and weight.
+inline const QStringList &sansFamilies()
+{
+    static const QStringList families = [] {
+        const QStringList wanted{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                                 QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                                 QStringLiteral("DejaVu Sans")};
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &family : wanted) {
+            for (const QString &name : installed) {
+                // A family offered by several foundries is listed once for
+                // each, as "Family [Foundry]".
+                if (name.compare(family, Qt::CaseInsensitive) == 0 ||
+                    name.startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive))
+                    return QStringList{family};
+            }
+        }
+        return wanted;
+    }();
+    return families;
+}
+
+// Velmora's sans-serif font at the given pixel height.
 inline QFont sansFont(int pixels, bool bold = false)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                   QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(sansFamilies());
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixels);
     f.setBold(bold);
