@@ -10,23 +10,26 @@ constexpr int kColumnWidth = 80;
 constexpr int kRowHeight = 20;
 
 // A grid of five columns: names in row 0, deal numbers in column 0, a
-// number in every other cell; cells of 80 x 20 pixels.
+// number in every other cell; cells of 80 x 20 pixels. With rows or columns
+// skipped, the body starts further on: the grid as another one would show
+// it scrolled that far.
 struct Grid {
     TStringGrid grid;
 
-    explicit Grid(int rows)
+    explicit Grid(int rows, int skippedRows = 0, int skippedColumns = 0)
     {
-        grid.setColumnCount(5);
-        grid.setRowCount(rows);
+        grid.setColumnCount(5 - skippedColumns);
+        grid.setRowCount(rows - skippedRows);
         grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
         grid.setColumnWidths(kColumnWidth);
         const char *names[] = {"Nord", "Est", "Sud", "Ouest"};
-        for (int col = 1; col <= 4; ++col)
-            grid.setCells(col, 0, QString::fromLatin1(names[col - 1]));
-        for (int row = 1; row < rows; ++row) {
-            grid.setCells(0, row, QString::number(row));
-            for (int col = 1; col <= 4; ++col)
-                grid.setCells(col, row, QString::number(row * 10 + col));
+        for (int col = 1; col < grid.columnCount(); ++col)
+            grid.setCells(col, 0, QString::fromLatin1(names[col + skippedColumns - 1]));
+        for (int row = 1; row < grid.rowCount(); ++row) {
+            const int dealRow = row + skippedRows;
+            grid.setCells(0, row, QString::number(dealRow));
+            for (int col = 1; col < grid.columnCount(); ++col)
+                grid.setCells(col, row, QString::number(dealRow * 10 + col + skippedColumns));
         }
         grid.resize(440, 240);
     }
@@ -37,17 +40,14 @@ struct Grid {
         return QTest::qWaitForWindowExposed(&grid);
     }
 
-    QList<QWidget *> titleViews() const
-    {
-        QList<QWidget *> views;
-        for (const char *name : {"titleColumn", "titleRow", "titleCorner"})
-            views << grid.findChild<QWidget *>(QString::fromLatin1(name));
-        return views;
-    }
-
+    // The grid's cells as they show, the titles over the body included.
     QImage picture() { return grid.viewport()->grab().toImage(); }
-    // The viewport as the grid shows it, the views over the body included.
-    QImage shown() { return grid.grab(grid.viewport()->geometry()).toImage(); }
+    // The same, as last put on the screen.
+    QImage onScreen()
+    {
+        const QRect area(grid.viewport()->mapTo(&grid, QPoint(0, 0)), grid.viewport()->size());
+        return grid.screen()->grabWindow(grid.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    }
 };
 
 }  // namespace
@@ -116,68 +116,77 @@ void TestStringGrid::cellAt()
     }
 }
 
+// Scrolled down, the grid shows its names over the rows scrolled there,
+// exactly as a grid without the rows scrolled away shows them unscrolled.
 void TestStringGrid::titlesDrawnAsTheBodyDrawsThem()
 {
     Grid g(41);
     QVERIFY(g.show());
-    const QRect titleRow(0, 0, g.grid.viewport()->width(), kRowHeight);
-    const QRect belowTitles(0, kRowHeight, g.grid.viewport()->width(), g.grid.viewport()->height() - kRowHeight);
-    // The body's own drawing, at the top, is what the titles look like.
-    const QImage bodyAtTheTop = g.picture();
-
+    const QImage atTheTop = g.picture();
     g.grid.verticalScrollBar()->setValue(10);
     QTRY_COMPARE(g.grid.rowViewportPosition(11), kRowHeight);
-    const QImage bodyScrolled = g.picture();
-    const QImage shown = g.shown();
-    QVERIFY(bodyScrolled.copy(titleRow) != bodyAtTheTop.copy(titleRow));
-    QCOMPARE(shown.copy(titleRow), bodyAtTheTop.copy(titleRow));
-    // Under the title row, the deal numbers of the rows scrolled there, and
-    // the body as it is.
-    QCOMPARE(shown.copy(belowTitles), bodyScrolled.copy(belowTitles));
-    for (QWidget *view : g.titleViews())
-        QVERIFY(view && view->isVisible());
+    const QImage scrolled = g.picture();
+    QVERIFY(scrolled != atTheTop);
+
+    Grid without(41, 10);
+    QVERIFY(without.show());
+    QCOMPARE(scrolled, without.picture());
+    // On the screen too, where scrolling moves what was drawn, a row at a
+    // time as well.
+    QTRY_COMPARE(g.onScreen().convertToFormat(scrolled.format()), scrolled);
+    g.grid.verticalScrollBar()->setValue(11);
+    QTRY_COMPARE(g.grid.rowViewportPosition(12), kRowHeight);
+    QTRY_COMPARE(g.onScreen().convertToFormat(scrolled.format()), g.picture());
+    // Back at the top, the body shows as before.
+    g.grid.verticalScrollBar()->setValue(0);
+    QTRY_COMPARE(g.grid.rowViewportPosition(1), kRowHeight);
+    QCOMPARE(g.picture(), atTheTop);
 }
 
+// New widths and heights, and cells added, show in the titles too.
 void TestStringGrid::titlesFollowSizes()
 {
     Grid g(41);
     QVERIFY(g.show());
+    g.grid.verticalScrollBar()->setValue(5);
+    QTRY_COMPARE(g.grid.rowViewportPosition(6), kRowHeight);
     g.grid.setColumnWidths(70);
     g.grid.verticalHeader()->setDefaultSectionSize(26);
     g.grid.setColumnCount(6);
     g.grid.setCells(5, 0, QStringLiteral("Centre"));
     g.grid.setRowCount(60);
-    QTRY_COMPARE(g.titleViews().at(1)->height(), 26);
-    QCOMPARE(g.titleViews().at(0)->width(), 70);
-    QCOMPARE(g.titleViews().at(2)->size(), QSize(70, 26));
 
     g.grid.scrollToBottom();
     QTRY_VERIFY(g.grid.rowViewportPosition(1) < 0);
     const QRect titleRow(0, 0, g.grid.viewport()->width(), 26);
-    const QImage shown = g.shown();
+    const QImage shown = g.picture();
     g.grid.verticalScrollBar()->setValue(0);
     QTRY_COMPARE(g.grid.rowViewportPosition(1), 26);
-    QCOMPARE(shown.copy(titleRow), g.picture().copy(titleRow));
+    const QImage atTheTop = g.picture();
+    QCOMPARE(shown.copy(titleRow), atTheTop.copy(titleRow));
+    QVERIFY(shown.copy(titleRow.translated(0, 26)) != atTheTop.copy(titleRow.translated(0, 26)));
 }
 
+// Scrolled sideways, the deal numbers stay at the left over the columns
+// scrolled there, as a grid without those columns shows them.
 void TestStringGrid::titleColumnStaysWhileScrolledSideways()
 {
     Grid g(3);
     QVERIFY(g.show());
     g.grid.setColumnWidths(150);
-    QTRY_VERIFY(g.grid.horizontalScrollBar()->maximum() > 0);
-    const int height = g.grid.viewport()->height();
-    const QRect titleColumn(0, 0, 150, height);
-    const QImage bodyAtTheLeft = g.picture();
+    QTRY_VERIFY(g.grid.horizontalScrollBar()->maximum() > 1);
+    g.grid.horizontalScrollBar()->setValue(1);
+    QTRY_COMPARE(g.grid.columnViewportPosition(2), 150);
+    const QImage scrolled = g.picture();
 
-    g.grid.horizontalScrollBar()->setValue(g.grid.horizontalScrollBar()->maximum());
-    QTRY_VERIFY(g.grid.columnViewportPosition(1) < 0);
-    const QImage bodyScrolled = g.picture();
-    const QImage shown = g.shown();
-    QCOMPARE(shown.copy(titleColumn), bodyAtTheLeft.copy(titleColumn));
-    // The names beside it scroll with their columns.
-    const QRect rest(150, 0, g.grid.viewport()->width() - 150, height);
-    QCOMPARE(shown.copy(rest), bodyScrolled.copy(rest));
+    Grid without(3, 0, 1);
+    without.grid.setColumnWidths(150);
+    QVERIFY(without.show());
+    const QImage reference = without.picture();
+    // Only the first rows are compared: the grid without the columns needs
+    // no scroll bar, so it is higher.
+    const QRect rows(0, 0, scrolled.width(), 3 * kRowHeight + 5);
+    QCOMPARE(scrolled.copy(rows), reference.copy(rows));
     QCOMPARE(g.grid.cellAt(QPoint(5, 5)).col, 0);
     QCOMPARE(g.grid.cellAt(QPoint(5, 30)).row, 1);
     QCOMPARE(g.grid.cellAt(QPoint(160, 5)).col, g.grid.columnAt(160));

@@ -27,44 +27,6 @@ protected:
     }
 };
 
-// A view of the grid's own cells laid over its body, showing the titles
-// only. It takes neither the focus nor the mouse: clicks and the wheel go to
-// the grid underneath, which finds the title cell with cellAt().
-QTableView *makeTitleView(TStringGrid *grid, const QString &name)
-{
-    auto *view = new QTableView(grid);
-    view->setObjectName(name);
-    view->setModel(grid->model());
-    view->setItemDelegate(new TitleCellDelegate(view));
-    for (QHeaderView *header : {view->horizontalHeader(), view->verticalHeader()}) {
-        header->hide();
-        header->setSectionResizeMode(QHeaderView::Fixed);
-    }
-    view->setFrameShape(QFrame::NoFrame);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->viewport()->setFocusPolicy(Qt::NoFocus);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setAutoScroll(false);
-    view->setWordWrap(grid->wordWrap());
-    view->setShowGrid(grid->showGrid());
-    view->setGridStyle(grid->gridStyle());
-    view->setTextElideMode(grid->textElideMode());
-    return view;
-}
-
-// Gives `to` the section sizes of `from` where they differ.
-void copyHeaderDefaults(const QHeaderView *from, QHeaderView *to)
-{
-    if (to->minimumSectionSize() != from->minimumSectionSize())
-        to->setMinimumSectionSize(from->minimumSectionSize());
-    if (to->defaultSectionSize() != from->defaultSectionSize())
-        to->setDefaultSectionSize(from->defaultSectionSize());
-}
-
 // Scrolls back until `covered` (the pixels of a cell hidden under a title)
 // is no more, or the bar is at its start.
 template <typename Covered>
@@ -92,22 +54,10 @@ TStringGrid::TStringGrid(QWidget *parent) : QTableWidget(parent)
     // the arrow keys move between cells.
     setTabKeyNavigation(false);
     setItemDelegate(new TitleCellDelegate(this));
-
-    titleColumn_ = makeTitleView(this, QStringLiteral("titleColumn"));
-    titleRow_ = makeTitleView(this, QStringLiteral("titleRow"));
-    titleCorner_ = makeTitleView(this, QStringLiteral("titleCorner"));
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int col, int, int width) { followColumnWidth(col, width); });
-    connect(verticalHeader(), &QHeaderView::sectionResized, this,
-            [this](int row, int, int height) { followRowHeight(row, height); });
-    const QAbstractScrollArea *areas[] = {this, titleColumn_, titleRow_, titleCorner_};
-    for (const QAbstractScrollArea *area : areas) {
-        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
-            connect(bar, &QScrollBar::valueChanged, this, &TStringGrid::followScrolling);
-            connect(bar, &QScrollBar::rangeChanged, this, &TStringGrid::followScrolling);
-        }
-    }
-    updateGeometries();
+    // The titles lie over the body wherever it scrolls: a new width or
+    // height moves them all.
+    for (const QHeaderView *header : {horizontalHeader(), verticalHeader()})
+        connect(header, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
 }
 
 QString TStringGrid::Cells(int col, int row) const
@@ -238,72 +188,46 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
         QTableWidget::mouseDoubleClickEvent(event);
 }
 
-void TStringGrid::updateGeometries()
+// The body is drawn as the table draws it; then the title row, the title
+// column and their corner are drawn over it by the same drawing with the
+// body scrolled back to the top, to the left and both, so that they look as
+// the grid unscrolled.
+void TStringGrid::paintEvent(QPaintEvent *event)
 {
-    QTableWidget::updateGeometries();
-    if (!titleCorner_)
+    QTableWidget::paintEvent(event);
+    if (rowCount() == 0 || columnCount() == 0)
         return;
-    for (QTableView *view : {titleColumn_, titleRow_, titleCorner_}) {
-        copyHeaderDefaults(horizontalHeader(), view->horizontalHeader());
-        copyHeaderDefaults(verticalHeader(), view->verticalHeader());
-        view->setHorizontalScrollMode(horizontalScrollMode());
-        view->setVerticalScrollMode(verticalScrollMode());
-    }
-    for (int c = 0; c < columnCount(); ++c)
-        followColumnWidth(c, columnWidth(c));
-    if (rowCount() > 0)
-        followRowHeight(0, rowHeight(0));
-    placeTitleViews();
-    followScrolling();
-}
-
-void TStringGrid::followColumnWidth(int col, int width)
-{
-    for (QTableView *view : {titleColumn_, titleRow_, titleCorner_}) {
-        copyHeaderDefaults(horizontalHeader(), view->horizontalHeader());
-        if (col < view->model()->columnCount() && view->columnWidth(col) != width)
-            view->setColumnWidth(col, width);
-    }
-    if (col == 0)
-        placeTitleViews();
-}
-
-void TStringGrid::followRowHeight(int row, int height)
-{
-    for (QTableView *view : {titleColumn_, titleRow_, titleCorner_}) {
-        // A new default height comes row by row: take it for all at once.
-        copyHeaderDefaults(verticalHeader(), view->verticalHeader());
-        if (row < view->model()->rowCount() && view->rowHeight(row) != height)
-            view->setRowHeight(row, height);
-    }
-    if (row == 0)
-        placeTitleViews();
-}
-
-// The title row scrolls sideways with the body, the title column up and
-// down; the corner stays.
-void TStringGrid::followScrolling()
-{
-    if (!titleCorner_)
-        return;
-    const auto follow = [](QScrollBar *bar, int value) {
-        if (bar->value() != value)
-            bar->setValue(value);
+    QHeaderView *across = horizontalHeader();
+    QHeaderView *down = verticalHeader();
+    const int left = across->offset();
+    const int top = down->offset();
+    const int titleHeight = rowHeight(0);
+    const int titleWidth = columnWidth(0);
+    const QRect body = viewport()->rect();
+    const auto drawScrolledTo = [&](int x, int y, const QRect &strip) {
+        const QRegion dirty = event->region() & strip;
+        if (dirty.isEmpty())
+            return;
+        across->setOffset(x);
+        down->setOffset(y);
+        QPaintEvent titles(dirty);
+        QTableWidget::paintEvent(&titles);
     };
-    follow(titleRow_->horizontalScrollBar(), horizontalScrollBar()->value());
-    follow(titleRow_->verticalScrollBar(), 0);
-    follow(titleColumn_->horizontalScrollBar(), 0);
-    follow(titleColumn_->verticalScrollBar(), verticalScrollBar()->value());
-    follow(titleCorner_->horizontalScrollBar(), 0);
-    follow(titleCorner_->verticalScrollBar(), 0);
+    if (top != 0)
+        drawScrolledTo(left, 0, QRect(body.left(), body.top(), body.width(), titleHeight));
+    if (left != 0)
+        drawScrolledTo(0, top, QRect(body.left(), body.top(), titleWidth, body.height()));
+    if (top != 0 || left != 0)
+        drawScrolledTo(0, 0, QRect(body.left(), body.top(), titleWidth, titleHeight));
+    across->setOffset(left);
+    down->setOffset(top);
 }
 
-void TStringGrid::placeTitleViews()
+// Scrolling moves the body's pixels; the titles stay, so the whole body is
+// drawn again.
+void TStringGrid::scrollContentsBy(int dx, int dy)
 {
-    const QRect body = viewport()->geometry();
-    const int titleHeight = std::min(rowCount() > 0 ? rowHeight(0) : 0, body.height());
-    const int titleWidth = std::min(columnCount() > 0 ? columnWidth(0) : 0, body.width());
-    titleRow_->setGeometry(body.x(), body.y(), body.width(), titleHeight);
-    titleColumn_->setGeometry(body.x(), body.y(), titleWidth, body.height());
-    titleCorner_->setGeometry(body.x(), body.y(), titleWidth, titleHeight);
+    QTableWidget::scrollContentsBy(dx, dy);
+    if (dx != 0 || dy != 0)
+        viewport()->update();
 }

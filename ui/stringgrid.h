@@ -5,7 +5,7 @@
 // A grid of text cells with one fixed title row and one fixed title column,
 // addressed as cell (column, row) like the deals grid of the main window:
 // cell (c, r) is the table's item (r, c). Row 0 and column 0 are cells of the
-// table like the others, drawn as titles; views of them lie over the body so
+// table like the others, drawn as titles, and drawn again over the body so
 // that they stay in place while the body scrolls under them. Title cells
 // cannot be selected; no cell can be edited by the user.
 class TStringGrid : public QTableWidget {
@@ -46,20 +46,9 @@ public:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
-    void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    void followColumnWidth(int col, int width);
-    void followRowHeight(int row, int height);
-    void followScrolling();
-    void placeTitleViews();
-
-    // The views over the body: column 0, row 0 and their corner cell, in
-    // this order from bottom to top.
-    QTableView *titleColumn_ = nullptr;
-    QTableView *titleRow_ = nullptr;
-    QTableView *titleCorner_ = nullptr;
 };
