@@ -1,5 +1,7 @@
 #include "postit.h"
 
+#include "ui/uitext.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -81,9 +83,8 @@ TPostIt::TPostIt(QWidget *parent)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFrameShape(QFrame::NoFrame);
-    QFont font(QStringLiteral("System"));
-    font.setPixelSize(13);
-    Memo1->setFont(font);
+    // The system font of the main window's controls.
+    Memo1->setFont(velmora::sansFont(13));
     QPalette memoPal = Memo1->palette();
     memoPal.setColor(QPalette::Base, QColor(255, 255, 128));
     memoPal.setColor(QPalette::Text, Qt::black);
