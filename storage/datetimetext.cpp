@@ -174,8 +174,14 @@ DateTimeText::DateTimeText(const QLocale &locale)
     for (const QLocale &l : {c, locale}) {
         for (auto form : {QLocale::ShortFormat, QLocale::LongFormat}) {
             for (int m = 1; m <= 12; ++m) {
-                m_monthNames.emplace_back(l.monthName(m, form), m);
-                m_monthNames.emplace_back(l.standaloneMonthName(m, form), m);
+                for (const QString &name : {l.monthName(m, form), l.standaloneMonthName(m, form)}) {
+                    // A name listed again for the same month changes no reading.
+                    const bool known = std::any_of(m_monthNames.begin(), m_monthNames.end(), [&](const MonthName &n) {
+                        return n.month == m && n.name == name;
+                    });
+                    if (!known && !name.isEmpty())
+                        m_monthNames.push_back({name, m, name.front().toCaseFolded()});
+                }
             }
         }
     }
@@ -258,10 +264,18 @@ int DateTimeText::monthAt(QStringView text, qsizetype &pos) const
     int best = 0;
     qsizetype bestLength = 0;
     const QStringView rest = text.sliced(pos);
-    for (const auto &[name, month] : m_monthNames) {
-        if (name.size() > bestLength && rest.startsWith(name, Qt::CaseInsensitive)) {
-            best = month;
-            bestLength = name.size();
+    if (rest.isEmpty())
+        return 0;
+    // Names whose first letter differs, in any case, are passed over at
+    // once; a letter outside the basic plane is compared in full.
+    const QChar first = rest.front().toCaseFolded();
+    const bool basic = !first.isSurrogate();
+    for (const MonthName &n : m_monthNames) {
+        if (basic && !n.first.isSurrogate() && n.first != first)
+            continue;
+        if (n.name.size() > bestLength && rest.startsWith(n.name, Qt::CaseInsensitive)) {
+            best = n.month;
+            bestLength = n.name.size();
         }
     }
     pos += bestLength;

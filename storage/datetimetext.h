@@ -70,7 +70,12 @@ private:
     std::vector<DatePart> m_dateParts;  // the region's short date, its year always four digits
     QString m_timeSeparator;
     bool m_hourLeadingZero = true;
-    std::vector<std::pair<QString, int>> m_monthNames;  // every known name of each month
+    struct MonthName {
+        QString name;
+        int month = 0;
+        QChar first;  // the name's first letter, case-folded
+    };
+    std::vector<MonthName> m_monthNames;  // every known name of each month, once
     // The last day written by appendFormatted, and its text.
     mutable qint64 m_lastDay = std::numeric_limits<qint64>::min();
     mutable std::string m_lastDayText;

@@ -106,6 +106,9 @@ void TestDateTimeText::parse_data()
     QTest::newRow("German own form") << "de_DE" << "05.03.11 20:41:07" << true << evening;
     QTest::newRow("C month name in any case") << "C" << "5 MAR 2011" << true << day;
     QTest::newRow("C unknown month") << "C" << "5 Foo 2011" << false << 0.0;
+    QTest::newRow("C whole month name, the longest name read") << "C" << "5 March 2011" << true << day;
+    QTest::newRow("C month name cut short") << "C" << "5 Ma 2011" << false << 0.0;
+    QTest::newRow("C no month after the day") << "C" << "5 " << false << 0.0;
 }
 
 void TestDateTimeText::parse()
