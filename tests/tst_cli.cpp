@@ -32,6 +32,8 @@ private slots:
     void explainErrors_data();
     void explainErrors();
     void explainProcess();
+    void programsStartBesideStrayLibraries_data();
+    void programsStartBesideStrayLibraries();
 };
 
 void TestCli::explain_data()
@@ -168,6 +170,41 @@ void TestCli::explainProcess()
     p.start(QStringLiteral(VELMORA_CLI_PATH), {"deal"});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 2);
+}
+
+// The programs look for their libraries where the system keeps them, never
+// in the folder they are started from: files there named as Qt's libraries
+// change nothing.
+void TestCli::programsStartBesideStrayLibraries_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("velmora-cli") << QStringLiteral(VELMORA_CLI_PATH)
+                                 << QStringList{"explain", "--points", "56", "--bouts", "3", "--contrat", "1"};
+    QTest::newRow("velmora") << QStringLiteral(VELMORA_PATH) << QStringList{};
+}
+
+void TestCli::programsStartBesideStrayLibraries()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char *name : {"libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6", "libstdc++.so.6", "libc.so.6"}) {
+        QFile stray(folder.filePath(QString::fromLatin1(name)));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write("not a library");
+    }
+    QProcess p;
+    p.setWorkingDirectory(folder.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_EXIT_WHEN_IDLE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
