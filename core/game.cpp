@@ -51,7 +51,12 @@ void addTakerFigures(TJOUEUR &taker, const TCALCUL &deal, const DealScore &s)
         addTo(taker.NBPOIGNEE, 1);
     if (deal.CHELEMOK)
         addTo(taker.NBCHELEM, 1);
+}
 
+// A taker's average scores, from the figures the deals taken so far left:
+// each is left as it was while it has no deal to count.
+void updateAverages(TJOUEUR &taker)
+{
     const std::int64_t taken = std::int64_t{taker.NBGAGNE} + taker.NBPERDU;
     if (taken != 0)
         taker.ETYPE = quotient(taker.SCORE, taken);
@@ -115,18 +120,24 @@ DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int seats
     return shares;
 }
 
-void Game::applyDeal(const TCALCUL &deal, std::int32_t L) { applyDeal(deal, L, CALCULSCORE(deal, NOMBRE)); }
+void Game::applyDeal(const TCALCUL &deal, std::int32_t L)
+{
+    applyDeal(deal, L, CALCULSCORE(deal, NOMBRE), Averages::Now);
+}
 
 // `s`: the score of `deal` at this table, worked out once.
-void Game::applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &s)
+void Game::applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &s, Averages averages)
 {
     const int seats = seatsInUse();
     const DealShares shares = dealShares(deal, L, NOMBRE, seats);
     for (int n = 1; n <= seats; ++n) {
         TJOUEUR &j = JOUEUR[static_cast<std::size_t>(n)];
         addTo(j.TOTAL, shares[static_cast<std::size_t>(n)]);
-        if (n == deal.PRENEUR)
+        if (n == deal.PRENEUR) {
             addTakerFigures(j, deal, s);
+            if (averages == Averages::Now)
+                updateAverages(j);
+        }
     }
 }
 
@@ -137,7 +148,9 @@ void Game::AJOUTEPARTIE(int k, std::int32_t L)
     applyDeal(LESPARTIES[static_cast<std::size_t>(k)], L);
 }
 
-void Game::CALCULSEUL(int N)
+void Game::CALCULSEUL(int N) { scoreAgain(N, Averages::Now); }
+
+void Game::scoreAgain(int N, Averages averages)
 {
     if (N < 1 || static_cast<std::size_t>(N) >= LESPARTIES.size())
         return;
@@ -146,7 +159,7 @@ void Game::CALCULSEUL(int N)
     LESCORE = s.L;
     deal.ATTAQUE = s.attack;
     deal.DEFENSE = s.defense;
-    applyDeal(deal, s.L, s);
+    applyDeal(deal, s.L, s, averages);
 }
 
 std::vector<std::optional<SeatTotals>> Game::replayDeals()
@@ -160,9 +173,13 @@ std::vector<std::optional<SeatTotals>> Game::replayDeals()
     for (std::size_t k = 1; k < LESPARTIES.size(); ++k) {
         if (!LESPARTIES[k].VISIBLE)
             continue;
-        CALCULSEUL(static_cast<int>(k));
+        scoreAgain(static_cast<int>(k), Averages::Later);
         rows[k] = totals();
     }
+    // The averages come from the figures alone: worked out from the last
+    // ones, they are what each deal in turn would have left.
+    for (std::size_t n = 1; n <= kMaxSeats; ++n)
+        updateAverages(JOUEUR[n]);
     return rows;
 }
 

@@ -131,8 +131,12 @@ public:
     SeatTotals totals() const;
 
 private:
+    // Whether applying a deal also works out its taker's averages; a replay
+    // works them out once, after the last deal.
+    enum class Averages { Now, Later };
     void applyDeal(const TCALCUL &deal, std::int32_t L);
-    void applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &score);
+    void applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &score, Averages averages);
+    void scoreAgain(int N, Averages averages);
 };
 
 }  // namespace velmora

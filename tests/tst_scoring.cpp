@@ -57,6 +57,8 @@ private slots:
     void meansTruncateTowardZero();
     void newDealAndReplayAgree_data();
     void newDealAndReplayAgree();
+    void replayAgreesWithAWholeEvening_data();
+    void replayAgreesWithAWholeEvening();
     void replaySkipsCancelledDeals();
     void damagedValuesStayDefined_data();
     void damagedValuesStayDefined();
@@ -250,6 +252,58 @@ void TestScoring::newDealAndReplayAgree()
     g.replayDeals();
     for (int n = 1; n <= 7; ++n)
         QVERIFY2(g.JOUEUR[n] == stored[n], qPrintable(QStringLiteral("seat %1").arg(n)));
+}
+
+void TestScoring::replayAgreesWithAWholeEvening_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<int>("morts");
+    QTest::newRow("three") << 3 << 0;
+    QTest::newRow("four") << 4 << 0;
+    QTest::newRow("five") << 5 << 0;
+    QTest::newRow("seven, two sitting out") << 5 << 2;
+}
+
+// A long evening of every kind of deal, some with damaged values, added one
+// by one and then scored again: every seat's figures, averages included,
+// come out the same.
+void TestScoring::replayAgreesWithAWholeEvening()
+{
+    QFETCH(int, nombre);
+    QFETCH(int, morts);
+    QRandomGenerator random(20261215);
+    Game g = tableOf(nombre, morts);
+    const int seats = nombre + morts;
+    const int contracts[] = {1, 2, 4, 6};
+    for (int k = 1; k <= 400; ++k) {
+        const int taker = random.bounded(1, seats + 1);
+        const int called = nombre == 5 ? random.bounded(1, seats + 1) : 0;
+        int dead1 = 0, dead2 = 0;
+        if (morts == 2) {
+            dead1 = random.bounded(1, seats + 1);
+            dead2 = random.bounded(1, seats + 1);
+        }
+        DealBuilder deal;
+        deal.points(random.bounded(0, 92), random.bounded(2) == 0)
+            .bouts(random.bounded(0, 4), random.bounded(2) == 0)
+            .contrat(contracts[random.bounded(4)])
+            .petit(random.bounded(3))
+            .poignee(random.bounded(4))
+            .chelem(random.bounded(8) == 0, random.bounded(8) == 0)
+            .roles(taker, called, dead1, dead2);
+        // Now and then a damaged record pushes a figure to its limit.
+        if (random.bounded(50) == 0)
+            deal.points(random.bounded(2) == 0 ? INT_MAX : INT_MIN);
+        addNewDeal(g, k, deal);
+    }
+    const auto added = g.JOUEUR;
+    g.replayDeals();
+    for (int n = 1; n <= 7; ++n)
+        QVERIFY2(g.JOUEUR[n] == added[n], qPrintable(QStringLiteral("seat %1").arg(n)));
+    int takers = 0;
+    for (int n = 1; n <= seats; ++n)
+        takers += g.JOUEUR[n].NBGAGNE + g.JOUEUR[n].NBPERDU > 0 ? 1 : 0;
+    QCOMPARE(takers, seats);
 }
 
 void TestScoring::replaySkipsCancelledDeals()
