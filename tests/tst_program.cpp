@@ -287,8 +287,7 @@ QTEST_MAIN(TestProgram)
 void TestProgram::sansFontNamesTheFaceItIsDrawnIn()
 {
     QFont whole;
-    whole.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                       QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    whole.setFamilies(velmora::sansFacesWanted());
     whole.setStyleHint(QFont::SansSerif);
     for (bool bold : {false, true}) {
         whole.setPixelSize(13);

@@ -2,10 +2,9 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-
-#include <algorithm>
 
 namespace {
 

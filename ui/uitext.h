@@ -40,17 +40,21 @@ inline void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const 
     palette.setColor(QPalette::Inactive, role, colour);
 }
 
-// The families of Velmora's sans-serif font, best first: an Arial-like face
-// where one is installed, so captions fit the buttons laid out for it. Once
-// the first installed one is known it alone is named: asking for a family
-// that is missing costs a search of the fonts for a stand-in, for every
-// size and weight.
+// The faces Velmora's sans-serif font may be drawn in, best first: an
+// Arial-like one, so captions fit the buttons laid out for it.
+inline QStringList sansFacesWanted()
+{
+    return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+            QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")};
+}
+
+// The families the font names: the first wanted face installed alone, as
+// asking for a family that is missing costs a search of the fonts for a
+// stand-in at every size and weight; all of them when none is installed.
 inline const QStringList &sansFamilies()
 {
     static const QStringList families = [] {
-        const QStringList wanted{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                                 QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
-                                 QStringLiteral("DejaVu Sans")};
+        const QStringList wanted = sansFacesWanted();
         const QStringList installed = QFontDatabase::families();
         for (const QString &family : wanted) {
             for (const QString &name : installed) {
