@@ -4,6 +4,7 @@
 #include "dealbuilder.h"
 #include "ui/statwindow.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -64,6 +65,7 @@ private slots:
     void twoGamesInARow();
     void figuresKeptWhileOpen();
     void countersTextNotANumber();
+    void titlesLaidOutWhenOpened();
 };
 
 void TestStatWindow::opensFromThreeDeals_data()
@@ -183,6 +185,34 @@ void TestStatWindow::countersTextNotANumber()
     form.showFromMainWindow();
     QCOMPARE(form.cellText(1, 8), QString());
     QCOMPARE(form.cellText(1, 9), QStringLiteral("100%"));
+}
+
+// The title row and column are the table's headers: when the window opens
+// they stand above and left of the cells, as tall as their bold texts need.
+void TestStatWindow::titlesLaidOutWhenOpened()
+{
+    MainWindowState s;
+    s.newGame({"Nord", "Est", "Sud"}, 0);
+    for (int k = 0; k < 3; ++k)
+        s.add(DealBuilder().points(60).bouts(1).roles(1));
+    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    form.showFromMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    QVERIFY(grid);
+    QHeaderView *top = grid->horizontalHeader();
+    QHeaderView *left = grid->verticalHeader();
+    QVERIFY(top->isVisible());
+    QVERIFY(left->isVisible());
+    QFont bold = top->font();
+    bold.setBold(true);
+    QVERIFY(top->height() >= QFontMetrics(bold).height());
+    QCOMPARE(top->height(), top->sizeHint().height());
+    QCOMPARE(left->width(), form.columnWidth(0));
+    QCOMPARE(grid->viewport()->geometry().top(), top->geometry().bottom() + 1);
+    QCOMPARE(grid->viewport()->geometry().left(), left->geometry().right() + 1);
+    QCOMPARE(top->sectionViewportPosition(0), 0);
+    QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Nord"));
 }
 
 QTEST_MAIN(TestStatWindow)

@@ -32,8 +32,15 @@ TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, std::fun
     // Grid rows 1 to 19 and columns 1 to 7 are the table's own cells; row 0
     // is its horizontal header, column 0 its vertical header, and the corner
     // between them holds the title of row 0.
-    StringGrid1 = new QTableWidget(kDesignRows - 1, kDesignColumns - 1, this);
+    //
+    // Qt sizes a header from its texts in bold whenever the table's rows or
+    // columns change: the headers are left out while the grid is built, and
+    // sized when the window first opens, so that a window never opened
+    // loads no bold font.
+    StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
     StringGrid1->setGeometry(25, 14, 393, 266);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setCornerButtonEnabled(false);
@@ -48,10 +55,14 @@ TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, std::fun
     StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 6);
     StringGrid1->verticalHeader()->setHighlightSections(false);
     StringGrid1->verticalHeader()->setFixedWidth(kDefaultColumnWidth);
+    StringGrid1->setRowCount(kDesignRows - 1);
+    StringGrid1->setColumnCount(kDesignColumns - 1);
     for (int c = 0; c < StringGrid1->columnCount(); ++c)
         StringGrid1->setHorizontalHeaderItem(c, new QTableWidgetItem());
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
         StringGrid1->setVerticalHeaderItem(r, new QTableWidgetItem());
+    StringGrid1->horizontalHeader()->show();
+    StringGrid1->verticalHeader()->show();
     corner_ = StringGrid1->findChild<QAbstractButton *>();
     if (corner_)
         corner_->installEventFilter(this);
