@@ -151,6 +151,11 @@ DateTimeText::DateTimeText(const QLocale &locale)
         part.count = p.field == u'y' ? 4 : p.count;
         part.literal = p.literal;
         m_dateHasNames = m_dateHasNames || ((part.field == 'M' || part.field == 'd') && part.count >= 3);
+        const bool asciiLiteral =
+            std::all_of(p.literal.cbegin(), p.literal.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (asciiLiteral)
+            part.asciiLiteral = p.literal.toStdString();
+        m_dateReadableAscii = m_dateReadableAscii && asciiLiteral;
         m_dateParts.push_back(part);
     }
 
@@ -169,6 +174,7 @@ DateTimeText::DateTimeText(const QLocale &locale)
     m_timeSeparatorUtf8 = m_timeSeparator.toStdString();
     for (const QChar c : m_timeSeparator)
         m_timeSeparatorIsAscii = m_timeSeparatorIsAscii && c.unicode() < 0x80;
+    m_dateReadableAscii = m_dateReadableAscii && !m_dateHasNames && m_timeSeparatorIsAscii;
 
     const QLocale c = QLocale::c();
     for (const QLocale &l : {c, locale}) {
@@ -390,33 +396,42 @@ bool asciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// parseTime on ASCII text: QChar's blanks and case folding are ASCII's there.
+// readNumber and readLiteral on ASCII text: QChar's blanks and case folding
+// are ASCII's there.
+bool readNumberAscii(const char *&at, const char *end, int maxDigits, int &value, int &digits)
+{
+    value = 0;
+    digits = 0;
+    while (at < end && digits < maxDigits && *at >= '0' && *at <= '9') {
+        value = value * 10 + (*at++ - '0');
+        ++digits;
+    }
+    return digits > 0;
+}
+
+bool readLiteralAscii(const char *&at, const char *end, const std::string &literal)
+{
+    for (const char c : literal) {
+        if (asciiBlank(c)) {
+            while (at < end && asciiBlank(*at))
+                ++at;
+        } else if (at < end && (*at == c || asciiLower(*at) == asciiLower(c))) {
+            ++at;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// parseTime on ASCII text.
 bool parseTimeAscii(const char *&at, const char *end, const std::string &separator, int &seconds)
 {
-    auto number = [&](int &value) {
-        value = 0;
-        const char *start = at;
-        while (at < end && at - start < 2 && *at >= '0' && *at <= '9')
-            value = value * 10 + (*at++ - '0');
-        return at > start;
-    };
-    auto literal = [&] {
-        for (const char c : separator) {
-            if (asciiBlank(c)) {
-                while (at < end && asciiBlank(*at))
-                    ++at;
-            } else if (at < end && (*at == c || asciiLower(*at) == asciiLower(c))) {
-                ++at;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    };
-    int hours = 0, minutes = 0, secs = 0;
-    if (!number(hours) || !literal() || !number(minutes))
+    int hours = 0, minutes = 0, secs = 0, digits = 0;
+    if (!readNumberAscii(at, end, 2, hours, digits) || !readLiteralAscii(at, end, separator) ||
+        !readNumberAscii(at, end, 2, minutes, digits))
         return false;
-    if (at < end && (!literal() || !number(secs)))
+    if (at < end && (!readLiteralAscii(at, end, separator) || !readNumberAscii(at, end, 2, secs, digits)))
         return false;
     if (hours > 23 || minutes > 59 || secs > 59)
         return false;
@@ -426,42 +441,110 @@ bool parseTimeAscii(const char *&at, const char *end, const std::string &separat
 
 }  // namespace
 
+bool DateTimeText::parseDateAscii(const char *&at, const char *end, int &year, int &month, int &day,
+                                  int &yearDigits) const
+{
+    year = month = day = yearDigits = 0;
+    int value = 0;
+    int digits = 0;
+    for (const DatePart &p : m_dateParts) {
+        switch (p.field) {
+        case 'd':
+            if (!readNumberAscii(at, end, 2, day, digits))
+                return false;
+            break;
+        case 'M':
+            if (!readNumberAscii(at, end, 2, month, digits))
+                return false;
+            break;
+        case 'y':
+            if (!readNumberAscii(at, end, 4, value, digits))
+                return false;
+            year = fullYear(value, digits);
+            yearDigits = digits;
+            break;
+        default:
+            if (!readLiteralAscii(at, end, p.asciiLiteral))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+bool DateTimeText::parseAscii(const char *text, const char *textEnd, std::optional<double> &result) const
+{
+    // A text that is not read here in full is read the general way when it
+    // holds any byte outside ASCII: what stopped the reading may be a blank
+    // or a letter of another script there.
+    const auto refused = [&] {
+        if (std::any_of(text, textEnd, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return false;
+        result = std::nullopt;
+        return true;
+    };
+    const char *begin = text;
+    const char *end = textEnd;
+    while (begin < end && asciiBlank(*begin))
+        ++begin;
+    while (end > begin && asciiBlank(end[-1]))
+        --end;
+    const char *at = begin;
+    QDate date;
+    // The deals of one evening share their day: a text that begins with the
+    // date read last, followed by a blank, has that date.
+    const auto cached = static_cast<qsizetype>(m_lastDateAscii.size());
+    if (cached > 0 && end - begin > cached && asciiBlank(begin[cached]) &&
+        std::memcmp(begin, m_lastDateAscii.data(), static_cast<std::size_t>(cached)) == 0) {
+        date = m_lastDate;
+        at = begin + cached;
+        // The time as written: one blank, then "hh:mm:ss".
+        const auto digit = [](char c) { return static_cast<unsigned>(c - '0') <= 9; };
+        if (end - at == 9 && at[0] == ' ' && m_timeSeparatorUtf8.size() == 1 && at[3] == m_timeSeparatorUtf8[0] &&
+            at[6] == m_timeSeparatorUtf8[0] && digit(at[1]) && digit(at[2]) && digit(at[4]) && digit(at[5]) &&
+            digit(at[7]) && digit(at[8])) {
+            const int hours = (at[1] - '0') * 10 + (at[2] - '0');
+            const int minutes = (at[4] - '0') * 10 + (at[5] - '0');
+            const int secs = (at[7] - '0') * 10 + (at[8] - '0');
+            if (hours > 23 || minutes > 59 || secs > 59)
+                return refused();
+            result = dayCountOf(date, (qint64{hours} * 3600 + minutes * 60 + secs) * 1000);
+            return true;
+        }
+    } else {
+        int year = 0, month = 0, day = 0, yearDigits = 0;
+        if (!parseDateAscii(at, end, year, month, day, yearDigits))
+            return refused();
+        date = QDate(year, month, day);
+        if (!date.isValid() || year < 1 || year > 9999)
+            return refused();
+        // Kept as parse keeps it.
+        if (yearDigits == 4 && at < end && asciiBlank(*at)) {
+            m_lastDateText = QString::fromLatin1(begin, at - begin);
+            m_lastDate = date;
+            m_lastDateAscii.assign(begin, at);
+        }
+    }
+    int seconds = 0;
+    if (at < end) {
+        if (!asciiBlank(*at))
+            return refused();
+        while (at < end && asciiBlank(*at))
+            ++at;
+        if (!parseTimeAscii(at, end, m_timeSeparatorUtf8, seconds) || at != end)
+            return refused();
+    }
+    result = dayCountOf(date, qint64{seconds} * 1000);
+    return true;
+}
+
 std::optional<double> DateTimeText::parseUtf8(QByteArrayView text) const
 {
-    // A text that begins with the date read last is read here as parse
-    // reads it: that date, blanks, the time, in ASCII. What is read here in
-    // full is ASCII; anything else goes the general way.
-    const auto cached = static_cast<qsizetype>(m_lastDateAscii.size());
-    if (cached > 0 && m_timeSeparatorIsAscii) {
-        const char *begin = text.data();
-        const char *end = begin + text.size();
-        while (begin < end && asciiBlank(*begin))
-            ++begin;
-        while (end > begin && asciiBlank(end[-1]))
-            --end;
-        if (end - begin > cached && asciiBlank(begin[cached]) &&
-            std::memcmp(begin, m_lastDateAscii.data(), static_cast<std::size_t>(cached)) == 0) {
-            const char *at = begin + cached;
-            // The time as written: one blank, then "hh:mm:ss".
-            const auto digit = [](char c) { return static_cast<unsigned>(c - '0') <= 9; };
-            if (end - at == 9 && at[0] == ' ' && m_timeSeparatorUtf8.size() == 1 && at[3] == m_timeSeparatorUtf8[0] &&
-                at[6] == m_timeSeparatorUtf8[0] && digit(at[1]) && digit(at[2]) && digit(at[4]) && digit(at[5]) &&
-                digit(at[7]) && digit(at[8])) {
-                const int hours = (at[1] - '0') * 10 + (at[2] - '0');
-                const int minutes = (at[4] - '0') * 10 + (at[5] - '0');
-                const int secs = (at[7] - '0') * 10 + (at[8] - '0');
-                if (hours > 23 || minutes > 59 || secs > 59)
-                    return std::nullopt;
-                return dayCountOf(m_lastDate, (qint64{hours} * 3600 + minutes * 60 + secs) * 1000);
-            }
-            while (at < end && asciiBlank(*at))
-                ++at;
-            int seconds = 0;
-            if (parseTimeAscii(at, end, m_timeSeparatorUtf8, seconds) && at == end)
-                return dayCountOf(m_lastDate, qint64{seconds} * 1000);
-            if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-                return std::nullopt;
-        }
+    // A short date of numbers is read in bytes.
+    if (m_dateReadableAscii) {
+        std::optional<double> result;
+        if (parseAscii(text.data(), text.data() + text.size(), result))
+            return result;
     }
     // Anything else as UTF-16, on the stack when it is short ASCII.
     char16_t wide[64];

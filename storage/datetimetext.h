@@ -59,12 +59,21 @@ private:
         char field = 0;
         int count = 0;
         QString literal;
+        std::string asciiLiteral;  // the literal in bytes when it is ASCII
     };
 
     QString dateText(const QDate &date) const;
 
     bool parseDate(QStringView text, qsizetype &pos, int &year, int &month, int &day, int &yearDigits) const;
     bool parseTime(QStringView text, qsizetype &pos, int &seconds) const;
+    // parseDate on ASCII text, for a short date of numbers and ASCII
+    // literals alone (m_dateReadableAscii).
+    bool parseDateAscii(const char *&at, const char *end, int &year, int &month, int &day, int &yearDigits) const;
+    // The day count of a text as parse reads it, the text read in bytes;
+    // false when it must be read the general way (it holds a byte outside
+    // ASCII and is not a date-time read in full here). The date read last
+    // is kept as parse keeps it.
+    bool parseAscii(const char *text, const char *textEnd, std::optional<double> &result) const;
     int monthAt(QStringView text, qsizetype &pos) const;
 
     std::vector<DatePart> m_dateParts;  // the region's short date, its year always four digits
@@ -81,6 +90,7 @@ private:
     mutable std::string m_lastDayText;
     std::string m_timeSeparatorUtf8;
     bool m_dateHasNames = false;  // the short date has a month or day name
+    bool m_dateReadableAscii = true;  // numbers and ASCII literals alone
     // The date part of a text parsed last, and its date; the same part in
     // bytes when it is ASCII.
     mutable QString m_lastDateText;

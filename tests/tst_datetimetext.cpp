@@ -121,6 +121,8 @@ void TestDateTimeText::parse()
     QCOMPARE(v.has_value(), valid);
     if (valid)
         QCOMPARE(*v, quand);
+    // A saved game's text is read from its bytes.
+    QCOMPARE(DateTimeText(QLocale(locale)).parseUtf8(text.toUtf8()), v);
 }
 
 void TestDateTimeText::roundTrip_data()
@@ -169,7 +171,8 @@ void TestDateTimeText::readingOneTextAfterAnother()
         date, date + " ", " " + evening + " \t", date + "\t" + time.trimmed(), date + "\xC2\xA0" + time.trimmed(),
         date + time + "x", date + "1" + time, date.left(date.size() - 1) + time, date + " \xEF\xBC\x92" + time.mid(2),
         date + " 24:00:00", date + " 23:60", other, evening, other + "\xC2\xA0", date + " 20", date + time + time,
-        "hier soir", evening, date.toUpper() + time, "\xFF" + evening};
+        "hier soir", evening, date.toUpper() + time, "\xFF" + evening, date + "\xC2\xA0", "\xC2\xA0" + other,
+        "\xEF\xBC\x90" + evening.mid(1), other.left(other.size() - 1) + "\xEF\xBC\x93", date + "\xE3\x80\x80" + time.trimmed()};
     for (const QByteArray &text : texts) {
         const std::optional<double> alone = DateTimeText(region).parse(QString::fromUtf8(text));
         QCOMPARE(reader.parseUtf8(text), alone);
