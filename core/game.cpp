@@ -162,19 +162,21 @@ void Game::scoreAgain(int N, Averages averages)
     applyDeal(deal, s.L, s, averages);
 }
 
-std::vector<std::optional<SeatTotals>> Game::replayDeals()
+std::vector<std::optional<SeatTotals>> Game::replayDeals(Rows kept)
 {
     for (std::size_t n = 1; n <= kMaxSeats; ++n) {
         std::string name = std::move(JOUEUR[n].NOMS);
         JOUEUR[n] = TJOUEUR{};
         JOUEUR[n].NOMS = std::move(name);
     }
-    std::vector<std::optional<SeatTotals>> rows(LESPARTIES.size());
+    // The rows of a long game are memory of their own, first touched here.
+    std::vector<std::optional<SeatTotals>> rows(kept == Rows::Kept ? LESPARTIES.size() : 0);
     for (std::size_t k = 1; k < LESPARTIES.size(); ++k) {
         if (!LESPARTIES[k].VISIBLE)
             continue;
         scoreAgain(static_cast<int>(k), Averages::Later);
-        rows[k] = totals();
+        if (kept == Rows::Kept)
+            rows[k] = totals();
     }
     // The averages come from the figures alone: worked out from the last
     // ones, they are what each deal in turn would have left.

@@ -123,10 +123,14 @@ public:
     // Scores stored deal N again from its record and applies it.
     void CALCULSEUL(int N);
 
+    // Whether a replay hands back the running totals after each deal (for
+    // the deals grid) or the game alone.
+    enum class Rows { Kept, Dropped };
     // Clears every player's figures (names kept) and scores again every deal
     // that is not cancelled, in deal order. Returns, for each deal index, the
-    // running totals after it, or nothing for a cancelled deal (and index 0).
-    std::vector<std::optional<SeatTotals>> replayDeals();
+    // running totals after it, or nothing for a cancelled deal (and index 0);
+    // nothing at all when the rows are dropped.
+    std::vector<std::optional<SeatTotals>> replayDeals(Rows rows = Rows::Kept);
 
     SeatTotals totals() const;
 

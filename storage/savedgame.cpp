@@ -337,7 +337,7 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     return out;
 }
 
-std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path)
+std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, Game::Rows rows)
 {
     resetForLoading(game);
     if (!QFileInfo::exists(path))
@@ -362,7 +362,7 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path)
             return StorageError{QStringLiteral("File too large")};
         reader.feed(QByteArrayView(piece.constData(), static_cast<qsizetype>(n)));
     }
-    return reader.finish(game);
+    return reader.finish(game, rows);
 }
 
 std::optional<StorageError> SAUVE(const Game &game, const QString &path)

@@ -22,7 +22,8 @@ struct LoadedGame {
     // The number of deals N, for the deals counter and the grid's row count.
     std::int32_t dealCount = 0;
     // Index i: the running totals after deal i; nothing for a cancelled deal
-    // and for index 0. Empty when the file held no game, else N + 1 entries.
+    // and for index 0. Empty when the file held no game or the rows were
+    // dropped, else N + 1 entries.
     std::vector<std::optional<SeatTotals>> rows;
 };
 
@@ -30,8 +31,9 @@ struct LoadedGame {
 // PARTIES 0), then reads the whole file, once and a piece at a time without
 // keeping its text, and replays every deal that is not cancelled. A missing file, or one without a "general" section, leaves the
 // empty game and gives an empty LoadedGame. A file that exists but cannot be
-// read gives the system's message and leaves the game empty.
-std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path);
+// read gives the system's message and leaves the game empty. A program that
+// shows no grid may drop the rows.
+std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, Game::Rows rows = Game::Rows::Kept);
 
 // Writes `game` into the file at `path`, keeping whatever else that file
 // holds: every deal record the game holds, whatever number was typed into

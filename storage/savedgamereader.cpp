@@ -427,7 +427,7 @@ void SavedGameReader::endDeal()
     m_deals[n] = m_deal;
 }
 
-LoadedGame SavedGameReader::finish(Game &game)
+LoadedGame SavedGameReader::finish(Game &game, Game::Rows rows)
 {
     if (!m_started)
         start();
@@ -473,7 +473,7 @@ LoadedGame SavedGameReader::finish(Game &game)
     }
     game.LESPARTIES = std::move(m_deals);
     m_deals = {};
-    loaded.rows = game.replayDeals();
+    loaded.rows = game.replayDeals(rows);
     return loaded;
 }
 

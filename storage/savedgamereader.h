@@ -31,7 +31,7 @@ public:
     void feed(QByteArrayView bytes);
     // Ends the text and puts the game into `game` as loadGame does: reset,
     // then the names, the table size and every deal replayed.
-    LoadedGame finish(Game &game);
+    LoadedGame finish(Game &game, Game::Rows rows = Game::Rows::Kept);
 
 private:
     enum class Section { None, General, Deal, Other };

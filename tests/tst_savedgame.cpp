@@ -703,6 +703,14 @@ void TestSavedGame::onePassReadsAsTheDocument()
         const LoadedGame loaded = loadInOnePass(g, text, velmora::DateTimeText(), piece);
         QVERIFY2(sameLoad(viaDocument, expected, g, loaded), qPrintable(QString::number(piece)));
     }
+    // Without the rows, for a program that shows no grid: the same game.
+    const velmora::DateTimeText dates;
+    velmora::SavedGameReader reader(dates, text.size());
+    reader.feed(text);
+    Game bare;
+    const LoadedGame withoutRows = reader.finish(bare, Game::Rows::Dropped);
+    QVERIFY(withoutRows.rows.empty());
+    QVERIFY(sameLoad(viaDocument, LoadedGame{expected.dealCount, {}}, bare, withoutRows));
 }
 
 // Texts made at random of the lines a saved game holds, well or badly

@@ -25,13 +25,14 @@ bool checkReadable(const char *command, const std::string &file, std::ostream &e
     return true;
 }
 
-std::optional<LoadedGame> loadGameFile(const char *command, const std::string &file, Game &game, std::ostream &err)
+std::optional<LoadedGame> loadGameFile(const char *command, const std::string &file, Game &game, std::ostream &err,
+                                       Game::Rows rows)
 {
     // The program itself passes over a missing game in silence; here the
     // user named it, so say why nothing can be read.
     if (!checkReadable(command, file, err))
         return std::nullopt;
-    auto result = CHARGE(game, QFile::decodeName(QByteArray::fromStdString(file)));
+    auto result = CHARGE(game, QFile::decodeName(QByteArray::fromStdString(file)), rows);
     if (const auto *error = std::get_if<StorageError>(&result)) {
         cannotRead(command, file, error->message, err);
         return std::nullopt;

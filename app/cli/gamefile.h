@@ -18,8 +18,10 @@ std::optional<int> checkFileArguments(const char *command, const char *usage, co
 
 // Loads the saved game named on the command line into `game`, as the program
 // does at start. A file that does not exist or cannot be read gets a one-line
-// message naming it on err, and nothing is returned.
-std::optional<LoadedGame> loadGameFile(const char *command, const std::string &file, Game &game, std::ostream &err);
+// message naming it on err, and nothing is returned. A command that needs
+// no running totals deal by deal drops the rows.
+std::optional<LoadedGame> loadGameFile(const char *command, const std::string &file, Game &game, std::ostream &err,
+                                       Game::Rows rows = Game::Rows::Kept);
 
 // Checks that the file exists and can be opened for reading; otherwise
 // writes the same one-line message and returns false.

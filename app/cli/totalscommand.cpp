@@ -15,7 +15,8 @@ int runTotals(const std::vector<std::string> &args, std::ostream &out, std::ostr
     if (const std::optional<int> status = checkFileArguments("totals", kUsage, args, 0, out, err))
         return *status;
     Game game;
-    if (!loadGameFile("totals", args[0], game, err))
+    // Only the totals reached are printed.
+    if (!loadGameFile("totals", args[0], game, err, Game::Rows::Dropped))
         return 1;
     std::string text;
     for (int seat = 1; seat <= game.seatsInUse(); ++seat) {
