@@ -16,6 +16,11 @@ constexpr qint64 kMsPerDay = 86400000;
 constexpr double kFirstDay = -693593.0;
 constexpr double kEndDay = 2958466.0;
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 struct Piece {
     QChar field;  // null for a literal
     int count = 0;
@@ -151,8 +156,7 @@ DateTimeText::DateTimeText(const QLocale &locale)
         part.count = p.field == u'y' ? 4 : p.count;
         part.literal = p.literal;
         m_dateHasNames = m_dateHasNames || ((part.field == 'M' || part.field == 'd') && part.count >= 3);
-        const bool asciiLiteral =
-            std::all_of(p.literal.cbegin(), p.literal.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool asciiLiteral = isAscii(p.literal);
         if (asciiLiteral)
             part.asciiLiteral = p.literal.toStdString();
         m_dateReadableAscii = m_dateReadableAscii && asciiLiteral;
@@ -172,9 +176,7 @@ DateTimeText::DateTimeText(const QLocale &locale)
     if (m_timeSeparator.isEmpty())
         m_timeSeparator = QStringLiteral(":");
     m_timeSeparatorUtf8 = m_timeSeparator.toStdString();
-    for (const QChar c : m_timeSeparator)
-        m_timeSeparatorIsAscii = m_timeSeparatorIsAscii && c.unicode() < 0x80;
-    m_dateReadableAscii = m_dateReadableAscii && !m_dateHasNames && m_timeSeparatorIsAscii;
+    m_dateReadableAscii = m_dateReadableAscii && !m_dateHasNames && isAscii(m_timeSeparator);
 
     const QLocale c = QLocale::c();
     for (const QLocale &l : {c, locale}) {
@@ -348,6 +350,21 @@ bool DateTimeText::parseTime(QStringView text, qsizetype &pos, int &seconds) con
     return true;
 }
 
+void DateTimeText::keepDate(QString text, const QDate &date) const
+{
+    // The same part in bytes when it is ASCII, else nothing.
+    m_lastDateAscii.clear();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            m_lastDateAscii.clear();
+            break;
+        }
+        m_lastDateAscii += static_cast<char>(c.unicode());
+    }
+    m_lastDateText = std::move(text);
+    m_lastDate = date;
+}
+
 std::optional<double> DateTimeText::parse(QStringView text) const
 {
     text = text.trimmed();
@@ -369,13 +386,8 @@ std::optional<double> DateTimeText::parse(QStringView text) const
         // Kept only where reading the same characters again must give the
         // same date: no month or day names (read by the longest match) and
         // a year of four digits (a shorter one depends on today).
-        if (!m_dateHasNames && yearDigits == 4 && pos < text.size() && text[pos].isSpace()) {
-            m_lastDateText = text.first(pos).toString();
-            m_lastDate = date;
-            m_lastDateAscii.clear();
-            if (std::all_of(m_lastDateText.cbegin(), m_lastDateText.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-                m_lastDateAscii = m_lastDateText.toStdString();
-        }
+        if (!m_dateHasNames && yearDigits == 4 && pos < text.size() && text[pos].isSpace())
+            keepDate(text.first(pos).toString(), date);
     }
 
     int seconds = 0;
@@ -519,11 +531,8 @@ bool DateTimeText::parseAscii(const char *text, const char *textEnd, std::option
         if (!date.isValid() || year < 1 || year > 9999)
             return refused();
         // Kept as parse keeps it.
-        if (yearDigits == 4 && at < end && asciiBlank(*at)) {
-            m_lastDateText = QString::fromLatin1(begin, at - begin);
-            m_lastDate = date;
-            m_lastDateAscii.assign(begin, at);
-        }
+        if (yearDigits == 4 && at < end && asciiBlank(*at))
+            keepDate(QString::fromLatin1(begin, at - begin), date);
     }
     int seconds = 0;
     if (at < end) {

@@ -75,6 +75,8 @@ private:
     // is kept as parse keeps it.
     bool parseAscii(const char *text, const char *textEnd, std::optional<double> &result) const;
     int monthAt(QStringView text, qsizetype &pos) const;
+    // Remembers `text`, the date part of a text just read, and its date.
+    void keepDate(QString text, const QDate &date) const;
 
     std::vector<DatePart> m_dateParts;  // the region's short date, its year always four digits
     QString m_timeSeparator;
@@ -96,7 +98,6 @@ private:
     mutable QString m_lastDateText;
     mutable QDate m_lastDate;
     mutable std::string m_lastDateAscii;
-    bool m_timeSeparatorIsAscii = true;
 };
 
 }  // namespace velmora
