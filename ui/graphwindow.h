@@ -88,6 +88,9 @@ struct TextMeasure {
 GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, const QStringList &names,
                           const TextMeasure &measure);
 
+// Paints a drawing: each mark in its colour, lines one pixel wide.
+void paintGraph(QPainter &painter, const GraphDrawing &drawing);
+
 }  // namespace velmora
 
 // The graph window: every player's running total deal after deal, read from
