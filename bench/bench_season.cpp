@@ -3,15 +3,11 @@
 // the wall time of `wc -l` over the same files, and its peak memory may grow
 // by at most 16 MiB over the same command on a folder of one game; 2,000
 // games may cost at most twelve times 200 games.
-#include "benchgames.h"
 #include "childprocess.h"
 #include "ratioreport.h"
-#include "storage/datetimetext.h"
-#include "storage/savedgame.h"
+#include "seasonbenchgames.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -32,34 +28,12 @@ std::unique_ptr<QTemporaryDir> workDir;
 std::string folderOf(int games) { return workDir->filePath(QStringLiteral("season%1").arg(games)).toStdString(); }
 std::map<int, std::vector<std::string>> filesOf;
 
-// Writes the folders of 1, 200 and 2,000 games. A few evenings' texts are
-// made once and written again under other names: tables of three to five,
-// players drawn from a club of twelve, a week apart.
 void writeSeasons()
 {
-    const char *club[] = {"Anne", "Bruno", "Claire", "Denis", "Eve", "Fanny",
-                          "Gilles", "Hugo", "Inès", "Jules", "Karine", "Léo"};
-    const velmora::DateTimeText dates(QLocale(QLocale::French, QLocale::France));
-    std::vector<QByteArray> evenings;
-    for (int e = 0; e < 12; ++e) {
-        const int nombre = 3 + e % 3;
-        velmora::Game g = velmora::bench::gameOf(kDeals, nombre);
-        for (int n = 1; n <= nombre; ++n)
-            g.JOUEUR[static_cast<std::size_t>(n)].NOMS = club[(e + n * 5) % 12];
-        for (std::size_t k = 1; k < g.LESPARTIES.size(); ++k)
-            g.LESPARTIES[k].QUAND += 7.0 * e;
-        evenings.push_back(velmora::savedGameText(g, dates));
-    }
     for (const int games : kSeasons) {
-        const QString folder = QString::fromStdString(folderOf(games));
-        QDir().mkpath(folder);
-        for (int i = 0; i < games; ++i) {
-            const QString path = folder + QStringLiteral("/soiree%1.vms").arg(i, 4, 10, QLatin1Char('0'));
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(evenings[static_cast<std::size_t>(i) % evenings.size()]) < 0)
-                std::abort();
+        for (const QString &path : velmora::bench::writeSeasonFolder(QString::fromStdString(folderOf(games)), games,
+                                                                      kDeals))
             filesOf[games].push_back(path.toStdString());
-        }
     }
 }
 
