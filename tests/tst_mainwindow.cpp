@@ -303,7 +303,7 @@ void TestMainWindow::menu()
         menus << top->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
     QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Annuler, Rétablir, , Quitter",
-                                 "Stats: Voir les stats, Voir le graphique",
+                                 "Stats: Voir les stats, Voir le graphique, , Saison...",
                                  "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..."}));
 }
 

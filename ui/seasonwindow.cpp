@@ -181,8 +181,15 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
     connect(toCheck_, &QCheckBox::toggled, toDate_, &QWidget::setEnabled);
     for (QCheckBox *check : {fromCheck_, toCheck_})
         connect(check, &QCheckBox::toggled, this, &TFormSaison::readAgain);
-    for (QDateEdit *edit : {fromDate_, toDate_})
-        connect(edit, &QDateEdit::dateChanged, this, &TFormSaison::readAgain);
+    // A date counts only while its box is ticked.
+    connect(fromDate_, &QDateEdit::dateChanged, this, [this] {
+        if (fromCheck_->isChecked())
+            readAgain();
+    });
+    connect(toDate_, &QDateEdit::dateChanged, this, [this] {
+        if (toCheck_->isChecked())
+            readAgain();
+    });
     connect(seats_, &QComboBox::currentIndexChanged, this, &TFormSaison::readAgain);
     connect(cancel_, &QPushButton::clicked, this, [this] { reading_.cancel(); listing_.cancel(); });
     connect(&listing_, &QFutureWatcher<velmora::SeasonFiles>::finished, this, &TFormSaison::filesListed);
