@@ -99,7 +99,7 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("FormSaison"));
     setWindowTitle(QStringLiteral("Saison"));
-    resize(820, 640);
+    resize(900, 660);
 
     auto *chooser = new QPushButton(QStringLiteral("Dossier..."), this);
     chooser->setObjectName(QStringLiteral("BoutonDossier"));
