@@ -384,6 +384,12 @@ QLineEdit *TForm1::nameField(int seat) const
     return seat >= 1 && seat <= velmora::kMaxSeats ? names_[static_cast<std::size_t>(seat)] : nullptr;
 }
 
+QString TForm1::typedName(int seat) const
+{
+    const QString text = nameField(seat)->text();
+    return velmora::isBlankName(text.toStdString()) ? QString() : text;
+}
+
 QLineEdit *TForm1::scoreField(int seat) const
 {
     return seat >= 1 && seat <= velmora::kMaxSeats ? scores_[static_cast<std::size_t>(seat)] : nullptr;
@@ -702,7 +708,7 @@ void TForm1::Edit14KeyPress() { seatTyped(7); }
 // takes them back.
 void TForm1::seatTyped(int seat)
 {
-    const QString t = nameField(seat)->text();
+    const QString t = typedName(seat);
     const bool named = !t.isEmpty();
     scoreField(seat)->setVisible(named);
     if (seat < velmora::kMaxSeats)
@@ -737,7 +743,7 @@ void TForm1::seatEditingDone(int seat)
     if (inEditingDone_)
         return;
     inEditingDone_ = true;
-    const QString t = nameField(seat)->text();
+    const QString t = typedName(seat);
     if (seat <= 2) {
         game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
         if (!t.isEmpty())
@@ -775,11 +781,11 @@ void TForm1::workOutTableSize()
 {
     std::uint8_t nombre = 7;
     for (int seat = 7; seat >= 4; --seat) {
-        if (nameField(seat)->text().isEmpty())
+        if (typedName(seat).isEmpty())
             nombre = static_cast<std::uint8_t>(seat - 1);
     }
     for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
-        game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = nameField(seat)->text().toStdString();
+        game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = typedName(seat).toStdString();
     if (SpeedButton1->isChecked() && nombre > 3)
         nombre -= 1;
     else if (SpeedButton2->isChecked() && nombre > 4)
