@@ -306,11 +306,11 @@ void TForm1::buildMenu()
     MenuItem3 = entry(MenuItem1, QStringLiteral("Charger"), &TForm1::MenuItem3Click);
     MenuItem4 = entry(MenuItem1, QStringLiteral("Sauver"), &TForm1::MenuItem4Click);
     MenuItem1->addSeparator();
-    MenuItemModifier = entry(MenuItem1, QStringLiteral("Modifier la donne..."), &TForm1::MenuItemModifierClick);
+    MenuItemModifier = entry(MenuItem1, msg(Msg::rsmodifierladonne), &TForm1::MenuItemModifierClick);
     MenuItemModifier->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    MenuItemAnnuler = history_->stack().createUndoAction(this, QStringLiteral("Annuler"));
+    MenuItemAnnuler = history_->stack().createUndoAction(this, msg(Msg::rsannulerletape));
     MenuItemAnnuler->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MenuItemRetablir = history_->stack().createRedoAction(this, QStringLiteral("Rétablir"));
+    MenuItemRetablir = history_->stack().createRedoAction(this, msg(Msg::rsretablir));
     MenuItemRetablir->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     MenuItem1->addAction(MenuItemAnnuler);
     MenuItem1->addAction(MenuItemRetablir);
@@ -328,7 +328,7 @@ void TForm1::buildMenu()
     SaveDialog1.initialName = QStringLiteral("nouveau.vms");
     SaveDialog1.filters = kGameFilters;
     SaveDialog1.confirmOverwrite = true;
-    OpenDialog1.title = QStringLiteral("Charger une partie");
+    OpenDialog1.title = msg(Msg::rschargerunepartie);
     OpenDialog1.defaultSuffix = QStringLiteral("vms");
     OpenDialog1.initialName = QStringLiteral("nouveau.vms");
     OpenDialog1.filters = kGameFilters;
@@ -824,7 +824,7 @@ void TForm1::MenuItemModifierClick()
         return;
     if (!game_.LESPARTIES[static_cast<std::size_t>(k)].VISIBLE) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur),
-                                QStringLiteral("La donne n° %1 a été annulée.").arg(k));
+                                velmora::msg(velmora::Msg::rsladonneannulee, {QString::number(k)}));
         return;
     }
     workOutTableSize();
