@@ -320,7 +320,7 @@ void TForm1::buildMenu()
     MenuItem8 = entry(MenuItem7, QStringLiteral("Voir les stats"), &TForm1::BitBtn2Click);
     MenuItem9 = entry(MenuItem7, QStringLiteral("Voir le graphique"), &TForm1::BitBtn5Click);
     MenuItem7->addSeparator();
-    MenuItemSaison = entry(MenuItem7, QStringLiteral("Saison..."), &TForm1::MenuItemSaisonClick);
+    MenuItemSaison = entry(MenuItem7, msg(Msg::rssaisonmenu), &TForm1::MenuItemSaisonClick);
     // Ctrl+S saves and Ctrl+Shift+S saves as on every desktop; no desktop
     // gives Ctrl+Alt+S a meaning.
     MenuItemSaison->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));

@@ -98,18 +98,18 @@ QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-
 TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(parent, Qt::Window), folder_(folder)
 {
     setObjectName(QStringLiteral("FormSaison"));
-    setWindowTitle(QStringLiteral("Saison"));
+    setWindowTitle(msg(Msg::rssaisontitre));
     resize(900, 660);
 
-    auto *chooser = new QPushButton(QStringLiteral("Dossier..."), this);
+    auto *chooser = new QPushButton(msg(Msg::rssaisondossier), this);
     chooser->setObjectName(QStringLiteral("BoutonDossier"));
     folderLabel_ = new QLabel(this);
     folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *exporter = new QPushButton(QStringLiteral("Exporter..."), this);
+    auto *exporter = new QPushButton(msg(Msg::rssaisonexporter), this);
     exporter->setObjectName(QStringLiteral("BoutonExporter"));
 
-    fromCheck_ = new QCheckBox(QStringLiteral("du"), this);
-    toCheck_ = new QCheckBox(QStringLiteral("au"), this);
+    fromCheck_ = new QCheckBox(msg(Msg::rssaisondu), this);
+    toCheck_ = new QCheckBox(msg(Msg::rssaisonau), this);
     const QDate today = QDate::currentDate();
     fromDate_ = new QDateEdit(QDate(today.year(), 1, 1), this);
     toDate_ = new QDateEdit(today, this);
@@ -119,9 +119,9 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
         edit->setEnabled(false);
     }
     seats_ = new QComboBox(this);
-    seats_->addItem(QStringLiteral("toutes les tables"), 0);
+    seats_->addItem(msg(Msg::rssaisontoutes), 0);
     for (int n = 3; n <= velmora::kMaxSeats; ++n)
-        seats_->addItem(QStringLiteral("%1 joueurs").arg(n), n);
+        seats_->addItem(msg(Msg::rssaisonjoueurs, {QString::number(n)}), n);
 
     table_ = new QTableWidget(0, ColumnCount, this);
     table_->setObjectName(QStringLiteral("TableSaison"));
@@ -146,7 +146,8 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
     unread_->hide();
     status_ = new QLabel(this);
     progress_ = new QProgressBar(this);
-    cancel_ = new QPushButton(QString::fromStdString(velmora::tr(Msg::rsannuler)), this);
+    cancel_ = new QPushButton(msg(Msg::rsannuler), this);
+    progress_->setFormat(msg(Msg::rssaisonlecture) + QStringLiteral(" %p%"));
     progress_->hide();
     cancel_->hide();
 
@@ -292,9 +293,7 @@ void TFormSaison::seasonRead()
     unreadTitle_->setVisible(unread_->count() > 0);
     unread_->setVisible(unread_->count() > 0);
     const int games = result.tally.gameCount();
-    status_->setText(games > 0 ? QString::fromStdString(velmora::fill(velmora::tr(Msg::rssaisonparties),
-                                                                      {std::to_string(games)}))
-                               : msg(Msg::rssaisonaucune));
+    status_->setText(games > 0 ? msg(Msg::rssaisonparties, {QString::number(games)}) : msg(Msg::rssaisonaucune));
     fillTable();
     graph_->update();
     emit seasonShown();
@@ -348,7 +347,7 @@ void TFormSaison::fillTable()
 
 void TFormSaison::DossierClick()
 {
-    const QString chosen = velmora::dialogs().folderName(this, QStringLiteral("Dossier des parties"), folder_);
+    const QString chosen = velmora::dialogs().folderName(this, msg(Msg::rssaisondossierparties), folder_);
     if (chosen.isEmpty())
         return;
     setFolder(chosen);
@@ -358,10 +357,10 @@ void TFormSaison::DossierClick()
 void TFormSaison::ExporterClick()
 {
     velmora::FileDialogOptions options;
-    options.title = QStringLiteral("Exporter la saison");
+    options.title = msg(Msg::rssaisonexportertitre);
     options.initialName = QStringLiteral("saison.csv");
     options.defaultSuffix = QStringLiteral("csv");
-    options.filters = {QStringLiteral("fichiers CSV (*.csv)")};
+    options.filters = {msg(Msg::rssaisonfichierscsv)};
     const QString path = velmora::dialogs().saveFileName(this, options);
     if (path.isEmpty())
         return;
