@@ -55,6 +55,7 @@ private slots:
     void sortsFiltersAndChangesFolder_data();
     void sortsFiltersAndChangesFolder();
     void exportsTheTableAsShown();
+    void cancelledReadingKeepsTheStandings();
 
 private:
     QTemporaryDir dir_;
@@ -192,6 +193,28 @@ void TestSeasonWindow::exportsTheTableAsShown()
     w.ExporterClick();
     QCOMPARE(seam.entries("tell").size(), 1);
     QVERIFY(seam.entries("tell").front().startsWith(QStringLiteral("erreur | ")));
+}
+
+void TestSeasonWindow::cancelledReadingKeepsTheStandings()
+{
+    ScriptedDialogs seam;
+    TFormSaison w(dir_.path());
+    w.showFromMainWindow();
+    QVERIFY(waitForSeason(w));
+    QCOMPARE(w.table()->rowCount(), 5);
+    QSignalSpy shown(&w, &TFormSaison::seasonShown);
+    // A reading stopped before it ends shows nothing of it.
+    w.seatsBox()->setCurrentIndex(w.seatsBox()->findData(3));
+    w.cancelButton()->click();
+    QTRY_COMPARE(w.statusLabel()->text(), QStringLiteral("lecture annulée"));
+    QTRY_VERIFY(!w.isReading());
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(w.table()->rowCount(), 5);
+    QVERIFY(w.progressBar()->isHidden());
+    // Reading again goes to its end.
+    w.readAgain();
+    QVERIFY(waitForSeason(w));
+    QCOMPARE(tableRows(w.table(), {1}), (QStringList{"Anne", "Bruno", "Claire"}));
 }
 
 int main(int argc, char **argv)
