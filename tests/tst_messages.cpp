@@ -20,7 +20,8 @@ private slots:
 
 void TestMessages::tableIsComplete()
 {
-    QCOMPARE(velmora::kMessageCount, std::size_t(87));
+    // The first 87 in their fixed order; later texts come after them.
+    QVERIFY(velmora::kMessageCount >= std::size_t(87));
     std::set<std::string> ids;
     for (std::size_t i = 0; i < velmora::kMessageCount; ++i) {
         const std::string id = velmora::messageDef(i).id;
@@ -47,6 +48,8 @@ void TestMessages::defaultTexts_data()
     QTest::newRow("second of the twins") << int(Msg::rsdetailduscore) << QByteArray("D\xc3\xa9tail du score");
     QTest::newRow("cancelled deal") << int(Msg::rspartienulle) << QByteArray("ATTENTION, partie annul\xc3\xa9" "e");
     QTest::newRow("question") << int(Msg::rsquitaitlepre) << QByteArray("Qui \xc3\xa9tait le preneur ?");
+    QTest::newRow("the dealer, a placeholder") << int(Msg::rsdonneur) << QByteArray("Donneur : %s");
+    QTest::newRow("who deals") << int(Msg::rsquidonne) << QByteArray("Qui donne ?");
 }
 
 void TestMessages::defaultTexts()
