@@ -1,0 +1,130 @@
+#include "dealerdisplay.h"
+
+#include "core/dealerrotation.h"
+#include "core/game.h"
+#include "core/messages.h"
+#include "gamehistory.h"
+#include "mainwindow.h"
+#include "namepicker.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+QString text(velmora::Msg m) { return QString::fromStdString(velmora::tr(m)); }
+
+// The dealer's line goes from after the counter's caption to the dead
+// selector's buttons, over two lines when the name is long: no control of
+// the window moves for it.
+constexpr int kSelectorLeft = 252;
+constexpr int kLineTop = 226;
+constexpr int kLineHeight = 36;
+
+}  // namespace
+
+DealerDisplay::DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &window, QWidget *client,
+                             QLabel *counterCaption)
+    : QObject(&window), game_(game), history_(history), window_(window)
+{
+    label_ = new QLabel(client);
+    label_->setObjectName(QStringLiteral("LabelDonneur"));
+    QFont small = counterCaption->font();
+    small.setPixelSize(11);
+    label_->setFont(small);
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int left = counterCaption->geometry().right() + 6;
+    label_->setGeometry(left, kLineTop, std::max(kSelectorLeft - left, 40), kLineHeight);
+    label_->hide();
+
+    choose_ = new QAction(text(velmora::Msg::rschoisirdonneur), this);
+    choose_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(choose_, &QAction::triggered, this, &DealerDisplay::chooseDealer);
+    pass_ = new QAction(text(velmora::Msg::rstoutlemondepasse), this);
+    pass_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(pass_, &QAction::triggered, this, &DealerDisplay::allPass);
+
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        QLineEdit *field = window_.nameField(seat);
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(field, &QWidget::customContextMenuRequested, this,
+                [this, seat](const QPoint &at) { showMenu(seat, at); });
+    }
+    connect(&history_, &GameHistory::changed, this, &DealerDisplay::refresh);
+    connect(&history_, &GameHistory::dealerMoved, this, &DealerDisplay::refresh);
+}
+
+bool DealerDisplay::tableIsSet() const { return velmora::namedSeatCount(game_) >= 3; }
+
+void DealerDisplay::refresh()
+{
+    const bool shown = tableIsSet();
+    const int dealer = shown ? velmora::nextDealer(game_) : 0;
+    if (shown) {
+        const QString name = QString::fromStdString(game_.JOUEUR[static_cast<std::size_t>(dealer)].NOMS);
+        label_->setText(QString::fromStdString(velmora::fill(velmora::tr(velmora::Msg::rsdonneur),
+                                                             {name.toStdString()})));
+        label_->setToolTip(label_->text());
+    }
+    label_->setVisible(shown);
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
+        QLineEdit *field = window_.nameField(seat);
+        if (field->font().bold() != (seat == dealer)) {
+            QFont f = field->font();
+            f.setBold(seat == dealer);
+            field->setFont(f);
+        }
+    }
+    choose_->setEnabled(shown);
+    pass_->setEnabled(shown);
+}
+
+QMenu *DealerDisplay::nameFieldMenu(int seat)
+{
+    QLineEdit *field = window_.nameField(seat);
+    QMenu *menu = field->createStandardContextMenu();
+    QAction *deals = new QAction(text(velmora::Msg::rsdonne), menu);
+    deals->setObjectName(QStringLiteral("actionDonne"));
+    deals->setEnabled(tableIsSet() && velmora::isNamedSeat(game_, seat));
+    connect(deals, &QAction::triggered, this, [this, seat] { makeDealer(seat); });
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    menu->insertAction(first, deals);
+    menu->insertSeparator(first);
+    return menu;
+}
+
+void DealerDisplay::showMenu(int seat, const QPoint &at)
+{
+    QMenu *menu = nameFieldMenu(seat);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(window_.nameField(seat)->mapToGlobal(at));
+}
+
+void DealerDisplay::chooseDealer()
+{
+    if (!picker_ || !tableIsSet())
+        return;
+    const int seat = velmora::askDealer(game_, *picker_, velmora::nextDealer(game_));
+    if (seat != 0)
+        makeDealer(seat);
+}
+
+void DealerDisplay::makeDealer(int seat)
+{
+    // Choosing the seat that deals already changes nothing.
+    if (!tableIsSet() || !velmora::isNamedSeat(game_, seat) || seat == velmora::nextDealer(game_))
+        return;
+    history_.recordDealer(GameHistory::DealerMove::Chosen, game_.DONNEUR, seat);
+}
+
+void DealerDisplay::allPass()
+{
+    if (!tableIsSet())
+        return;
+    history_.recordDealer(GameHistory::DealerMove::AllPassed, game_.DONNEUR,
+                          velmora::seatAfter(game_, velmora::nextDealer(game_)));
+}
