@@ -12,17 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRect>
 
 namespace {
 
 QString text(velmora::Msg m) { return QString::fromStdString(velmora::tr(m)); }
 
-// The dealer's line goes from after the counter's caption to the dead
-// selector's buttons, over two lines when the name is long: no control of
-// the window moves for it.
-constexpr int kSelectorLeft = 252;
-constexpr int kLineTop = 226;
-constexpr int kLineHeight = 36;
+// The dealer's line: the free band over the players' headings, as wide as
+// the seats' column; beside the deals counter there is no room for a name,
+// and no control of the window moves for it.
+constexpr QRect kLine(14, 8, 286, 20);
 
 }  // namespace
 
@@ -32,13 +31,11 @@ DealerDisplay::DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &
 {
     label_ = new QLabel(client);
     label_->setObjectName(QStringLiteral("LabelDonneur"));
-    QFont small = counterCaption->font();
-    small.setPixelSize(11);
-    label_->setFont(small);
-    label_->setWordWrap(true);
+    // The counter's caption sets the tone: same font, same colour.
+    label_->setFont(counterCaption->font());
+    label_->setPalette(counterCaption->palette());
     label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const int left = counterCaption->geometry().right() + 6;
-    label_->setGeometry(left, kLineTop, std::max(kSelectorLeft - left, 40), kLineHeight);
+    label_->setGeometry(kLine);
     label_->hide();
 
     choose_ = new QAction(text(velmora::Msg::rschoisirdonneur), this);

@@ -18,7 +18,7 @@ namespace velmora {
 class Game;
 }
 
-// The dealer in the main window: "Donneur : NAME" beside the deals counter
+// The dealer in the main window: "Donneur : NAME" over the seats' column
 // and the dealer's name in bold, shown while at least three seats bear a
 // name; the commands that move the deal ("Choisir le donneur...", the "Donne"
 // entry of a name field's menu, "Tout le monde passe"), each one step of the
@@ -27,7 +27,7 @@ class DealerDisplay : public QObject {
     Q_OBJECT
 public:
     // `client`: the window's area holding the controls; `counterCaption`: the
-    // label after the deals counter, which the dealer's line follows.
+    // label after the deals counter, whose font the dealer's line takes.
     DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &window, QWidget *client,
                   QLabel *counterCaption);
 
