@@ -58,6 +58,16 @@ DeadSeats deadSeatsOf(const Game &game, std::int32_t dealer, int morts)
     return dead;
 }
 
+int deadSeatCount(const Game &game)
+{
+    const int named = namedSeatCount(game);
+    if (game.MORTS == 1 && named >= 4)
+        return 1;
+    if (game.MORTS == 2 && named >= 5)
+        return 2;
+    return 0;
+}
+
 int dealerOfDeal(const Game &game, int k)
 {
     if (k >= 1 && static_cast<std::size_t>(k) < game.LESPARTIES.size()) {

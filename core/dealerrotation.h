@@ -39,6 +39,10 @@ struct DeadSeats {
 };
 DeadSeats deadSeatsOf(const Game &game, std::int32_t dealer, int morts);
 
+// How many seats sit out each deal at this table: MORTS when the names allow
+// it (one out needs four names, two out five), else 0.
+int deadSeatCount(const Game &game);
+
 // The dealer of deal k about to be stored: a deal already in the game with
 // a named dealer keeps it; any other is dealt by the next dealer.
 int dealerOfDeal(const Game &game, int k);
