@@ -129,6 +129,7 @@ private slots:
     void rotation();
     void shownOnceThreeSeatsAreNamed();
     void choosingTheDealer();
+    void keysWorkFromTheNameFields();
     void namesChangingDuringTheGame();
     void deadSeatsOfferedFirst_data();
     void deadSeatsOfferedFirst();
@@ -276,6 +277,26 @@ void TestDealer::choosingTheDealer()
     e.f().MenuItemAnnuler->trigger();
     QCOMPARE(e.shown(), QStringLiteral("Donneur : Anne"));
     QVERIFY(!e.game.VMCHANGE);
+}
+
+// Ctrl+T and Ctrl+D reach the window wherever the focus is, a name field
+// included.
+void TestDealer::keysWorkFromTheNameFields()
+{
+    ScriptedDialogs seam;
+    Evening e;
+    nameSeats(e.f(), kNames.mid(0, 3));
+    e.f().show();
+    e.f().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&e.f()));
+    e.f().Edit2->setFocus();
+    QTest::keyClick(e.f().Edit2, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(e.shown(), QStringLiteral("Donneur : Bruno"));
+    seam.modalSteps.push_back(pickerSteps::choose(QStringLiteral("Claire")));
+    QTest::keyClick(e.f().Edit2, Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(e.shown(), QStringLiteral("Donneur : Claire"));
+    QCOMPARE(e.f().Edit2->text(), QStringLiteral("Bruno"));
 }
 
 void TestDealer::namesChangingDuringTheGame()
