@@ -4,7 +4,7 @@ namespace velmora {
 
 bool isNamedSeat(const Game &game, std::int32_t seat)
 {
-    return seat >= 1 && seat <= kMaxSeats && !game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.empty();
+    return seat >= 1 && seat <= kMaxSeats && !isBlankName(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS);
 }
 
 int namedSeatCount(const Game &game)

@@ -10,11 +10,11 @@
 // dealer is the first of them and the player facing him, half the table
 // further round, the second.
 //
-// The named seats are the seats 1 to 7 whose name is not empty; a seat
+// The named seats are the seats 1 to 7 whose name is not blank; a seat
 // number that names none of them is "nobody".
 namespace velmora {
 
-// Whether `seat` is 1 to 7 and bears a name.
+// Whether `seat` is 1 to 7 and bears a name that is not blank.
 bool isNamedSeat(const Game &game, std::int32_t seat);
 // How many seats bear a name.
 int namedSeatCount(const Game &game);

@@ -20,7 +20,7 @@ private slots:
 
 void TestMessages::tableIsComplete()
 {
-    // The first 87 in their fixed order; later texts come after them.
+    // The first 87 messages keep their places; texts added since follow them.
     QVERIFY(velmora::kMessageCount >= std::size_t(87));
     std::set<std::string> ids;
     for (std::size_t i = 0; i < velmora::kMessageCount; ++i) {

@@ -2,10 +2,10 @@
 
 #include "core/dealerrotation.h"
 #include "core/game.h"
-#include "core/messages.h"
 #include "gamehistory.h"
 #include "mainwindow.h"
 #include "namepicker.h"
+#include "uitext.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -15,8 +15,6 @@
 #include <QRect>
 
 namespace {
-
-QString text(velmora::Msg m) { return QString::fromStdString(velmora::tr(m)); }
 
 // The dealer's line: the free band over the players' headings, as wide as
 // the seats' column; beside the deals counter there is no room for a name,
@@ -38,10 +36,10 @@ DealerDisplay::DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &
     label_->setGeometry(kLine);
     label_->hide();
 
-    choose_ = new QAction(text(velmora::Msg::rschoisirdonneur), this);
+    choose_ = new QAction(velmora::msg(velmora::Msg::rschoisirdonneur), this);
     choose_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     connect(choose_, &QAction::triggered, this, &DealerDisplay::chooseDealer);
-    pass_ = new QAction(text(velmora::Msg::rstoutlemondepasse), this);
+    pass_ = new QAction(velmora::msg(velmora::Msg::rstoutlemondepasse), this);
     pass_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(pass_, &QAction::triggered, this, &DealerDisplay::allPass);
 
@@ -63,8 +61,7 @@ void DealerDisplay::refresh()
     const int dealer = shown ? velmora::nextDealer(game_) : 0;
     if (shown) {
         const QString name = QString::fromStdString(game_.JOUEUR[static_cast<std::size_t>(dealer)].NOMS);
-        label_->setText(QString::fromStdString(velmora::fill(velmora::tr(velmora::Msg::rsdonneur),
-                                                             {name.toStdString()})));
+        label_->setText(velmora::msg(velmora::Msg::rsdonneur, {name}));
         label_->setToolTip(label_->text());
     }
     label_->setVisible(shown);
@@ -84,7 +81,7 @@ QMenu *DealerDisplay::nameFieldMenu(int seat)
 {
     QLineEdit *field = window_.nameField(seat);
     QMenu *menu = field->createStandardContextMenu();
-    QAction *deals = new QAction(text(velmora::Msg::rsdonne), menu);
+    QAction *deals = new QAction(velmora::msg(velmora::Msg::rsdonne), menu);
     deals->setObjectName(QStringLiteral("actionDonne"));
     deals->setEnabled(tableIsSet() && velmora::isNamedSeat(game_, seat));
     connect(deals, &QAction::triggered, this, [this, seat] { makeDealer(seat); });
