@@ -23,8 +23,10 @@ class QMenuBar;
 class QMouseEvent;
 class QPushButton;
 class QToolButton;
+class DealerDisplay;
 class GameHistory;
 class GameRecovery;
+class TFormQui;
 class TStringGrid;
 class Tformcalc;
 
@@ -51,6 +53,11 @@ public:
 
     // The changes made to the game during this run, for undo and redo.
     GameHistory &history() { return *history_; }
+
+    // Who deals next, and the commands that move the deal.
+    DealerDisplay &dealerDisplay() { return *dealer_; }
+    // The name picker, which also asks who deals.
+    void setNamePicker(TFormQui *picker);
 
     // Cancels deal k (a row of the deals grid): the deal leaves the game at
     // once and the game is shown scored again. A row without a deal, or a
@@ -240,10 +247,14 @@ private:
     void pressDeadButton(int dead);
     bool isFirstKeyReceiver(QObject *watched, QEvent *event);
 
+    // Shows the dealer again after the names or the game changed.
+    void refreshDealer();
+
     velmora::Game &game_;
     Tformcalc *formcalc_ = nullptr;
     GameHistory *history_ = nullptr;
     GameRecovery *recovery_ = nullptr;
+    DealerDisplay *dealer_ = nullptr;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};
     std::array<QLineEdit *, velmora::kMaxSeats + 1> scores_{};
     // Set while the window changes its own fields, whose focus changes are

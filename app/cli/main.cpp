@@ -15,6 +15,7 @@ const char kUsage[] =
     "  totals FILE         each player's running total in a saved game\n"
     "  stats FILE          the statistics table of a saved game\n"
     "  export FILE [OUT]   the deals of a saved game as CSV (default OUT: exportvelmora.csv)\n"
+    "  next FILE           who deals next in a saved game, and who sits that deal out\n"
     "  season PATH...      the standings of every saved game in the folders or files\n";
 
 struct Command {
@@ -27,6 +28,7 @@ const Command kCommands[] = {
     {"totals", velmora::cli::runTotals},
     {"stats", velmora::cli::runStats},
     {"export", velmora::cli::runExport},
+    {"next", velmora::cli::runNext},
     {"season", velmora::cli::runSeason},
 };
 
