@@ -35,7 +35,7 @@ std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const Date
 
 // The season read from every file, and the files that could not be read.
 struct SeasonResult {
-    SeasonResult(SeasonFilter filter = {}, bool keepGames = false) : tally(filter, keepGames) {}
+    explicit SeasonResult(SeasonFilter filter = {}, bool keepGames = false) : tally(filter, keepGames) {}
     SeasonTally tally;
     std::vector<SeasonFileError> errors;
 };
