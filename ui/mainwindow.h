@@ -25,6 +25,7 @@ class QPushButton;
 class QToolButton;
 class GameHistory;
 class GameRecovery;
+class SheetPrinting;
 class TStringGrid;
 class Tformcalc;
 
@@ -154,6 +155,9 @@ public:
     QAction *MenuItemModifier;
     QAction *MenuItemAnnuler;
     QAction *MenuItemRetablir;
+    QAction *MenuItemImprimer;
+    QAction *MenuItemApercu;
+    QAction *MenuItemExporterPdf;
     QAction *MenuItem5;
     QMenu *MenuItem7;
     QAction *MenuItem8;
@@ -238,6 +242,7 @@ private:
     Tformcalc *formcalc_ = nullptr;
     GameHistory *history_ = nullptr;
     GameRecovery *recovery_ = nullptr;
+    SheetPrinting *printing_ = nullptr;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};
     std::array<QLineEdit *, velmora::kMaxSeats + 1> scores_{};
     // Set while the window changes its own fields, whose focus changes are
