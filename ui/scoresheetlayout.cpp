@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMap>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -251,12 +252,21 @@ private:
         painter_.drawText(QPointF(x, y), shown);
     }
 
+    // Rules are gathered by pen and drawn together when the page is done,
+    // over the shading and beside the texts.
     void rule(qreal x1, qreal y1, qreal x2, qreal y2, qreal widthPt, const QColor &colour = kBlack)
     {
-        if (!drawing_)
-            return;
-        painter_.setPen(QPen(colour, widthPt * unit_));
-        painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        if (drawing_)
+            rules_[{widthPt, colour.rgb()}].append(QLineF(x1, y1, x2, y2));
+    }
+
+    void drawRules()
+    {
+        for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+            painter_.setPen(QPen(QColor::fromRgb(it.key().second), it.key().first * unit_));
+            painter_.drawLines(it.value());
+        }
+        rules_.clear();
     }
 
     // A shaded row, inside the rules around it.
@@ -287,8 +297,10 @@ private:
     {
         if (page_ > 0) {
             footer();
-            if (drawing_)
+            if (drawing_) {
+                drawRules();
                 device_.newPage();
+            }
         }
         ++page_;
         y_ = 0;
@@ -509,16 +521,32 @@ private:
         painter_.translate(area.topLeft());
         painter_.setClipRect(QRectF(QPointF(0, 0), area.size()));
         painter_.setFont(f.font());
+        // Each curve's joined stretches go out as one line of many points.
+        QPolygonF run;
+        QColor runColour;
+        const auto flush = [this, &run, &runColour] {
+            if (run.size() >= 2) {
+                const bool axis = runColour == kBlack;
+                painter_.setPen(QPen(axis ? runColour : runColour.darker(115), (axis ? 0.5 : 0.8) * unit_));
+                painter_.drawPolyline(run);
+            }
+            run.clear();
+        };
         for (const GraphMark &m : drawing.marks) {
             if (m.kind == GraphMark::Kind::Line) {
-                const bool axis = m.colour == kBlack;
-                painter_.setPen(QPen(axis ? m.colour : m.colour.darker(115), (axis ? 0.5 : 0.8) * unit_));
-                painter_.drawLine(m.from, m.to);
+                if (run.isEmpty() || m.colour != runColour || run.last() != QPointF(m.from)) {
+                    flush();
+                    runColour = m.colour;
+                    run << QPointF(m.from);
+                }
+                run << QPointF(m.to);
             } else {
+                flush();
                 painter_.setPen(m.colour == kBlack ? m.colour : m.colour.darker(140));
                 painter_.drawText(QPointF(m.from.x(), m.from.y() + f.ascent()), m.text);
             }
         }
+        flush();
         painter_.restore();
     }
 
@@ -596,6 +624,8 @@ private:
         y_ += headH;
         statisticsTable();
         footer();
+        if (drawing_)
+            drawRules();
     }
 
     QPagedPaintDevice &device_;
@@ -611,6 +641,7 @@ private:
     QString dateSample_;
     Column number_, date_, dealer_, taker_, contract_, partner_, points_, oudlers_;
     std::vector<Column> pairs_;
+    QMap<QPair<qreal, QRgb>, QVector<QLineF>> rules_;
 };
 
 }  // namespace
