@@ -17,10 +17,15 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -66,7 +71,7 @@ constexpr int kNameChars = 11;
 class Face {
 public:
     Face() = default;
-    Face(const QFont &font, QPaintDevice *device) : font_(font), metrics_(font, device) {}
+    Face(const QFont &font, QPaintDevice *device) : font_(font), metrics_(font, device), device_(device) {}
 
     const QFont &font() const { return font_; }
     qreal height() const { return metrics_.height(); }
@@ -81,6 +86,21 @@ public:
         widths_.insert(text, w);
         return w;
     }
+    // The text shaped once into glyphs standing on a baseline at the font's
+    // ascent: a sheet writes the same numbers and names line after line.
+    const QList<QGlyphRun> &glyphs(const QString &text) const
+    {
+        auto it = glyphs_.find(text);
+        if (it == glyphs_.end()) {
+            QTextLayout layout(text, font_, device_);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            it = glyphs_.insert(text, layout.glyphRuns());
+        }
+        return *it;
+    }
     QString elided(const QString &text, qreal width) const
     {
         return this->width(text) <= width ? text : metrics_.elidedText(text, Qt::ElideRight, width);
@@ -89,7 +109,9 @@ public:
 private:
     QFont font_;
     QFontMetricsF metrics_{QFont()};
+    QPaintDevice *device_ = nullptr;
     mutable QHash<QString, qreal> widths_;
+    mutable QHash<QString, QList<QGlyphRun>> glyphs_;
 };
 
 struct Column {
@@ -128,6 +150,12 @@ private:
         pad_ = 2.0 * unit_;
         const QString family = sheetFontFamily();
         QFont title(family);
+        // Paper needs no hinting: the glyphs keep their drawn shapes and
+        // metrics at any resolution.
+        title.setHintingPreference(QFont::PreferNoHinting);
+        // No ligatures: "fi" in a file's name stays two letters for a
+        // reader's search.
+        title.setStyleStrategy(QFont::PreferNoShaping);
         title.setPointSizeF(kTitleSize);
         title.setBold(true);
         title_ = Face(title, &device_);
@@ -144,6 +172,8 @@ private:
     void setFaces(const QString &family, double size)
     {
         QFont body(family);
+        body.setHintingPreference(QFont::PreferNoHinting);
+        body.setStyleStrategy(QFont::PreferNoShaping);
         body.setPointSizeF(size);
         body_ = Face(body, &device_);
         QFont bold = body;
@@ -228,6 +258,18 @@ private:
                when.time().toString(QStringLiteral("HH:mm"));
     }
 
+    // A deal's date and time, or its time alone when the line above on the
+    // same page is of the same day, as a score keeper writes them.
+    QString lineDate(double quand)
+    {
+        if (quand == 0.0)
+            return QString();
+        const QDateTime when = dateTimeOfDayCount(quand);
+        const bool sameDay = when.date() == dayAbove_;
+        dayAbove_ = when.date();
+        return sameDay ? when.time().toString(QStringLiteral("HH:mm")) : dateText(quand);
+    }
+
     // ---------------------------------------------------------- drawing
 
     void text(const Face &f, const QRectF &r, const QString &t, Qt::Alignment align, const QColor &colour = kBlack)
@@ -244,20 +286,70 @@ private:
             x = r.right() - pad_ - w;
         else if (align & Qt::AlignHCenter)
             x = r.left() + (r.width() - w) / 2;
-        const qreal y = r.top() + (r.height() - f.height()) / 2 + f.ascent();
-        if (painter_.font() != f.font())
-            painter_.setFont(f.font());
-        if (painter_.pen().color() != colour)
-            painter_.setPen(colour);
-        painter_.drawText(QPointF(x, y), shown);
+        const QPointF at(x, r.top() + (r.height() - f.height()) / 2);
+        for (const QGlyphRun &run : f.glyphs(shown)) {
+            GlyphBatch &batch = batchFor(run.rawFont(), colour);
+            const QList<QPointF> positions = run.positions();
+            // Whole device units, far below what the eye sees, keep the
+            // file's numbers short.
+            for (const QPointF &p : positions)
+                batch.positions.append(QPointF(std::round(p.x() + at.x()), std::round(p.y() + at.y())));
+            batch.indexes.append(run.glyphIndexes());
+        }
     }
 
     // Rules are gathered by pen and drawn together when the page is done,
     // over the shading and beside the texts.
+    // A vertical rule that goes on from the end of the last one drawn with
+    // the same pen at the same place lengthens it.
     void rule(qreal x1, qreal y1, qreal x2, qreal y2, qreal widthPt, const QColor &colour = kBlack)
     {
-        if (drawing_)
-            rules_[{widthPt, colour.rgb()}].append(QLineF(x1, y1, x2, y2));
+        if (!drawing_)
+            return;
+        QVector<QLineF> &lines = rules_[{widthPt, colour.rgb()}];
+        if (x1 == x2) {
+            const VerticalKey key{widthPt, colour.rgb(), x1};
+            const auto last = lastVertical_.constFind(key);
+            if (last != lastVertical_.constEnd() && std::abs(lines[*last].y2() - y1) < 0.01) {
+                lines[*last].setP2(QPointF(x1, y2));
+                return;
+            }
+            lastVertical_.insert(key, lines.size());
+        }
+        lines.append(QLineF(x1, y1, x2, y2));
+    }
+
+    // The texts of a page are gathered by face and colour and drawn as one
+    // run of glyphs each when the page is done: the file then holds each
+    // glyph's place, not a text object for every cell.
+    struct GlyphBatch {
+        QRawFont font;
+        QColor colour;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+
+    GlyphBatch &batchFor(const QRawFont &font, const QColor &colour)
+    {
+        for (GlyphBatch &b : batches_) {
+            if (b.colour == colour && b.font == font)
+                return b;
+        }
+        batches_.push_back({font, colour, {}, {}});
+        return batches_.back();
+    }
+
+    void drawTexts()
+    {
+        for (const GlyphBatch &b : batches_) {
+            QGlyphRun run;
+            run.setRawFont(b.font);
+            run.setGlyphIndexes(b.indexes);
+            run.setPositions(b.positions);
+            painter_.setPen(b.colour);
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+        }
+        batches_.clear();
     }
 
     void drawRules()
@@ -267,6 +359,7 @@ private:
             painter_.drawLines(it.value());
         }
         rules_.clear();
+        lastVertical_.clear();
     }
 
     // A shaded row, inside the rules around it.
@@ -299,11 +392,13 @@ private:
             footer();
             if (drawing_) {
                 drawRules();
+                drawTexts();
                 device_.newPage();
             }
         }
         ++page_;
         y_ = 0;
+        dayAbove_ = QDate();
     }
 
     void footer()
@@ -416,7 +511,7 @@ private:
     {
         const qreal y = y_;
         text(body_, cell(number_, y, rowH_), QString::number(l.number), Qt::AlignRight);
-        text(body_, cell(date_, y, rowH_), dateText(l.when), Qt::AlignLeft);
+        text(body_, cell(date_, y, rowH_), lineDate(l.when), Qt::AlignLeft);
         rule(date_.x, y, date_.x, y + rowH_, 0.3, kRule);
         if (!l.cancelled)
             fixedRules(y, rowH_);
@@ -624,8 +719,10 @@ private:
         y_ += headH;
         statisticsTable();
         footer();
-        if (drawing_)
+        if (drawing_) {
             drawRules();
+            drawTexts();
+        }
     }
 
     QPagedPaintDevice &device_;
@@ -639,9 +736,22 @@ private:
     qreal rowH_ = 10, footerH_ = 10, bottom_ = 0, y_ = 0, tableTop_ = 0, tableRight_ = 0;
     Face title_, body_, bold_, italic_;
     QString dateSample_;
+    QDate dayAbove_;
     Column number_, date_, dealer_, taker_, contract_, partner_, points_, oudlers_;
     std::vector<Column> pairs_;
     QMap<QPair<qreal, QRgb>, QVector<QLineF>> rules_;
+    // Where the last vertical rule of each pen and place is in rules_.
+    struct VerticalKey {
+        qreal width;
+        QRgb colour;
+        qreal x;
+        bool operator<(const VerticalKey &o) const
+        {
+            return std::tie(width, colour, x) < std::tie(o.width, o.colour, o.x);
+        }
+    };
+    QMap<VerticalKey, qsizetype> lastVertical_;
+    std::deque<GlyphBatch> batches_;
 };
 
 }  // namespace
