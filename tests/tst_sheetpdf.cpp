@@ -138,6 +138,9 @@ private slots:
     void badInput_data();
     void badInput();
     void fromTheMenu();
+    void optionalColumns_data();
+    void optionalColumns();
+    void damagedGameFailsTheCheck();
 
 private:
     QTemporaryDir dir_;
@@ -185,6 +188,7 @@ void TestSheetPdf::sheetText()
     const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
     const Run made = cli({"pdf", vms, pdf});
     QCOMPARE(made.status, 0);
+    QCOMPARE(made.err, QByteArray());
     const QString text = pdfText(pdf);
     QVERIFY(text.contains(QStringLiteral("Feuille de marque")));
     QVERIFY(text.contains(QFileInfo(vms).fileName()));
@@ -365,6 +369,72 @@ void TestSheetPdf::fromTheMenu()
     QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(pageCount(printed), pageCount(exported));
     QVERIFY(pdfText(printed).contains(QStringLiteral("Feuille de marque")));
+}
+
+void TestSheetPdf::optionalColumns_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<bool>("dealers");
+    QTest::addColumn<QStringList>("heads");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("four, dealers unknown") << 4 << false << QStringList{"Preneur"} << QStringList{"Donneur", "Partenaire"};
+    QTest::newRow("five, dealers unknown") << 5 << false << QStringList{"Preneur", "Partenaire"} << QStringList{"Donneur"};
+    QTest::newRow("four, dealers known") << 4 << true << QStringList{"Donneur", "Preneur"} << QStringList{"Partenaire"};
+}
+
+// The partner's column only where a partner is called, the dealer's only
+// where deals know their dealer; each line then names him.
+void TestSheetPdf::optionalColumns()
+{
+    QFETCH(int, nombre);
+    QFETCH(bool, dealers);
+    QFETCH(QStringList, heads);
+    QFETCH(QStringList, absent);
+    GameSpec g{{"Anne", "Bruno", "Claire", "Denis", "Emile"}, nombre, 0, 8, {}};
+    g.names = g.names.mid(0, nombre);
+    const QString vms = gamePath(QStringLiteral("columns%1").arg(nombre), g);
+    velmora::Game game;
+    QVERIFY(std::holds_alternative<velmora::LoadedGame>(velmora::CHARGE(game, vms)));
+    velmora::SheetSource source = velmora::sheetSource(game, vms, g.deals);
+    if (dealers) {
+        for (auto &line : source.sheet.lines)
+            line.dealer = 1 + (line.number + 2) % nombre;
+    }
+    const QString pdf = dir_.filePath(QStringLiteral("columns%1%2.pdf").arg(nombre).arg(dealers));
+    QVERIFY(!velmora::writeScoreSheetPdf(pdf, source));
+    const QString text = pdfText(pdf);
+    for (const QString &head : heads)
+        QVERIFY2(text.contains(head), qPrintable(head));
+    for (const QString &head : absent)
+        QVERIFY2(!text.contains(head), qPrintable(head));
+    if (dealers) {
+        // Deal 1 was dealt by seat 4 and taken by seat 2: the dealer comes first.
+        const QRegularExpression first(QStringLiteral("^\\s*1\\s+\\S.*\\s%1\\s+%2\\s")
+                                           .arg(g.names.at(3), g.names.at(1)),
+                                       QRegularExpression::MultilineOption);
+        QVERIFY2(first.match(text).hasMatch(), qPrintable(text.left(2000)));
+    }
+}
+
+// A taker also named as sitting out (a damaged file): the bilans no longer
+// add up, and the check shows by how much.
+void TestSheetPdf::damagedGameFailsTheCheck()
+{
+    velmora::Game game;
+    game.NOMBRE = 4;
+    game.MORTS = 1;
+    for (int n = 1; n <= 5; ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = "J" + std::to_string(n);
+    velmora::TCALCUL d = DealBuilder().points(56).roles(2, 0, 2);
+    d.NUMERO = 1;
+    game.storeDeal(1, d);
+    const QString vms = dir_.filePath("damaged.vms");
+    QVERIFY(!velmora::SAUVE(game, vms));
+    const QString pdf = dir_.filePath("damaged.pdf");
+    QCOMPARE(cli({"pdf", vms, pdf}).status, 0);
+    const auto control = QRegularExpression(QStringLiteral("Contrôle : (-?\\d+)")).match(pdfText(pdf));
+    QVERIFY(control.hasMatch());
+    QVERIFY(control.captured(1).toInt() != 0);
 }
 
 QTEST_MAIN(TestSheetPdf)

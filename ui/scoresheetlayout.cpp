@@ -219,6 +219,8 @@ private:
             longestName = std::max(longestName, body_.width(QString::fromStdString(name)));
         const qreal fixed = wNum + wDate + wContract + wPoints + wOudlers + 2 * wFigure * s_.seats;
         const qreal room = W_ - fixed;
+        for (const Msg head : {Msg::rscoldonneur, Msg::rscolpreneur, Msg::rscolpartenaire})
+            longestName = std::max(longestName, bold_.width(msg(head)));
         const qreal wanted = std::ceil(longestName + 2 * pad_);
         const qreal least = std::min(wanted, std::ceil(body_.averageChar() * kNameChars + 2 * pad_));
         const bool fits = room >= least * nameColumns;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 
 namespace velmora::cli {
@@ -17,12 +18,21 @@ const char kUsage[] = "usage: velmora-cli pdf FILE OUT.pdf [--paper a4|letter]\n
 
 QString fileName(const std::string &s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 
+// The command says itself what went wrong; the toolkit's notes about the
+// session it runs in (no runtime folder, no display) are not for its user.
+void quietNotes(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 // Text is laid out with the fonts of the system: that needs a GUI
 // application, here one that opens no window and needs no display.
 std::unique_ptr<QGuiApplication> guiApplication()
 {
     if (QCoreApplication::instance())
         return nullptr;
+    qInstallMessageHandler(quietNotes);
     static int argc = 3;
     static char name[] = "velmora-cli";
     static char option[] = "-platform";
