@@ -6,6 +6,8 @@
 #include "ui/sheetprinting.h"
 
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -339,7 +341,8 @@ void TestSheetPdf::badInput()
 }
 
 // The menu's export asks for the file with the game's name in ".pdf" and
-// writes the sheet there; printing goes to the printer the dialog chose.
+// writes the sheet there; printing goes to the printer the dialog chose; the
+// preview shows as many pages.
 void TestSheetPdf::fromTheMenu()
 {
     const QString vms = gamePath("soiree4", kFour);
@@ -369,6 +372,18 @@ void TestSheetPdf::fromTheMenu()
     QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(pageCount(printed), pageCount(exported));
     QVERIFY(pdfText(printed).contains(QStringLiteral("Feuille de marque")));
+
+    int previewed = -1;
+    seam.modalSteps.push_back([&previewed](QDialog &dialog) {
+        QVERIFY(qobject_cast<QPrintPreviewDialog *>(&dialog));
+        auto *view = dialog.findChild<QPrintPreviewWidget *>();
+        QVERIFY(view);
+        view->updatePreview();
+        previewed = view->pageCount();
+        dialog.reject();
+    });
+    printing.preview();
+    QCOMPARE(previewed, pageCount(exported));
 }
 
 void TestSheetPdf::optionalColumns_data()
