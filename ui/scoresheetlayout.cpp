@@ -420,7 +420,8 @@ private:
             text(body_, QRectF(0, y_, W_, rowH_), t, Qt::AlignLeft);
             y_ += rowH_;
         };
-        line(msg(Msg::rsfichierpartie, {src_.gameName}));
+        if (!src_.gameName.isEmpty())
+            line(msg(Msg::rsfichierpartie, {src_.gameName}));
         if (s_.liveDeals > 0) {
             const DateTimeText dates{QLocale()};
             line(msg(Msg::rsdonnesdu, {dates.format(s_.firstLive), dates.format(s_.lastLive)}));
