@@ -792,7 +792,7 @@ std::optional<QString> writeScoreSheetPdf(const QString &path, const SheetSource
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     if (!info.absoluteDir().exists())
-        return msg(Msg::rsdossierabsent, {QDir::toNativeSeparators(info.absolutePath())});
+        return msg(Msg::rsledossiernexiste, {QDir::toNativeSeparators(info.absolutePath())});
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

@@ -1,6 +1,7 @@
 #include "sheetprinting.h"
 
 #include "dialogseam.h"
+#include "uitext.h"
 
 #include "core/messages.h"
 
@@ -12,8 +13,6 @@
 #include <QPrinter>
 
 namespace {
-
-QString message(velmora::Msg m) { return QString::fromStdString(velmora::tr(m)); }
 
 // The paper of the user's region: Letter where the region measures in inches.
 QPageSize::PageSizeId regionalPaper()
@@ -42,13 +41,13 @@ void SheetPrinting::print()
     const velmora::SheetSource source = source_();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(velmora::sheetPageLayout(source.sheet.seats, regionalPaper()));
-    printer.setDocName(message(velmora::Msg::rsfeuilledemarque));
+    printer.setDocName(velmora::msg(velmora::Msg::rsfeuilledemarque));
     QPrintDialog dialog(&printer, parent_);
     if (velmora::dialogs().runModal(dialog) != QDialog::Accepted)
         return;
     if (velmora::paintScoreSheet(printer, source) == 0)
-        velmora::dialogs().tell(parent_, velmora::DialogSeam::Icon::Error, QStringLiteral("erreur"),
-                                message(velmora::Msg::rsimpressionechouee));
+        velmora::dialogs().tell(parent_, velmora::DialogSeam::Icon::Error, velmora::msg(velmora::Msg::rserreur),
+                                velmora::msg(velmora::Msg::rsimpressionechouee));
 }
 
 void SheetPrinting::preview()
@@ -56,7 +55,7 @@ void SheetPrinting::preview()
     const velmora::SheetSource source = source_();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(velmora::sheetPageLayout(source.sheet.seats, regionalPaper()));
-    printer.setDocName(message(velmora::Msg::rsfeuilledemarque));
+    printer.setDocName(velmora::msg(velmora::Msg::rsfeuilledemarque));
     QPrintPreviewDialog dialog(&printer, parent_);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
             [&source](QPrinter *p) { velmora::paintScoreSheet(*p, source); });
@@ -74,5 +73,5 @@ void SheetPrinting::exportPdf()
     if (path.isEmpty())
         return;
     if (const auto error = velmora::writeScoreSheetPdf(path, source_(), regionalPaper()))
-        velmora::dialogs().tell(parent_, velmora::DialogSeam::Icon::Error, QStringLiteral("erreur"), *error);
+        velmora::dialogs().tell(parent_, velmora::DialogSeam::Icon::Error, velmora::msg(velmora::Msg::rserreur), *error);
 }
