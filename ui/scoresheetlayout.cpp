@@ -685,11 +685,14 @@ private:
         titleBlock();
         tableHead();
         ColumnSums carried;
-        for (const SheetLine &l : s_.lines) {
-            if (y_ + rowH_ > bottom_)
+        for (std::size_t i = 0; i < s_.lines.size(); ++i) {
+            // The last deal goes over with the total and the bilans when
+            // they would not fit under it: no page of sums alone.
+            const bool last = i + 1 == s_.lines.size();
+            if (y_ + rowH_ > bottom_ || (last && i > 0 && y_ + 3 * rowH_ > bottom_))
                 continueTable(carried);
-            dealLine(l);
-            carried.add(l);
+            dealLine(s_.lines[i]);
+            carried.add(s_.lines[i]);
         }
         if (y_ + 2 * rowH_ > bottom_)
             continueTable(carried);
@@ -697,21 +700,26 @@ private:
         bilanLine();
         tableRules();
 
+        // The ranking under the bilans, or else at the head of the page of
+        // the graph and the statistics, which then follow on a page of
+        // their own.
         const qreal rankingH = rowH_ * (s_.ranking.size() + 3);
-        if (y_ + rowH_ + rankingH > bottom_)
-            newPage();
-        else
+        const bool rankingFits = y_ + rowH_ + rankingH <= bottom_;
+        if (rankingFits) {
             y_ += rowH_;
-        rankingBlock();
-
-        // The graph above the statistics, on a page of their own.
+            rankingBlock();
+        }
         newPage();
+        if (!rankingFits) {
+            rankingBlock();
+            y_ += rowH_;
+        }
         const qreal statsH = rowH_ * (kStatRows + 2);
         const qreal headH = std::ceil(bold_.height() * 1.6);
-        qreal graphH = bottom_ - headH - statsH - rowH_ - headH;
+        qreal graphH = bottom_ - y_ - headH - statsH - rowH_ - headH;
         const bool together = graphH >= bottom_ / 4;
         if (!together)
-            graphH = bottom_ - headH - rowH_;
+            graphH = bottom_ - y_ - headH - rowH_;
         text(bold_, QRectF(0, y_, W_, headH), msg(Msg::rsfeuillegraphique), Qt::AlignLeft);
         y_ += headH;
         graph(QRectF(0, y_, W_, graphH));
