@@ -15,7 +15,8 @@ const char kUsage[] =
     "  totals FILE         each player's running total in a saved game\n"
     "  stats FILE          the statistics table of a saved game\n"
     "  export FILE [OUT]   the deals of a saved game as CSV (default OUT: exportvelmora.csv)\n"
-    "  next FILE           who deals next in a saved game, and who sits that deal out\n";
+    "  next FILE           who deals next in a saved game, and who sits that deal out\n"
+    "  pdf FILE OUT.pdf    the score sheet of a saved game as PDF ([--paper a4|letter])\n";
 
 struct Command {
     const char *name;
@@ -28,6 +29,7 @@ const Command kCommands[] = {
     {"stats", velmora::cli::runStats},
     {"export", velmora::cli::runExport},
     {"next", velmora::cli::runNext},
+    {"pdf", velmora::cli::runPdf},
 };
 
 }  // namespace
