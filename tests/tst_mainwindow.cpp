@@ -304,7 +304,8 @@ void TestMainWindow::menu()
         menus << top->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
     QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Choisir le donneur..., "
-                                 "Tout le monde passe, Annuler, Rétablir, , Quitter",
+                                 "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
+                                 "Exporter en PDF..., , Quitter",
                                  "Stats: Voir les stats, Voir le graphique, , Saison...",
                                  "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..."}));
 }

@@ -11,6 +11,7 @@
 #include "gridgestures.h"
 #include "mnemonic.h"
 #include "scoredialog.h"
+#include "sheetprinting.h"
 #include "storage/csvexport.h"
 #include "storage/savedgame.h"
 #include "storage/settings.h"
@@ -142,6 +143,10 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     });
     recovery_ = new GameRecovery(game_, *this);
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
+    printing_ = new SheetPrinting(
+        this,
+        [this] { return velmora::sheetSource(game_, NEWSAVE, velmora::wholeNumberOrZero(Edit13->text().toStdString())); },
+        [this] { return NEWSAVE; });
     buildControls();
     buildMenu();
     BROWSER = velmora::readBrowserSetting();
@@ -318,6 +323,11 @@ void TForm1::buildMenu()
     MenuItemRetablir->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     MenuItem1->addAction(MenuItemAnnuler);
     MenuItem1->addAction(MenuItemRetablir);
+    MenuItem1->addSeparator();
+    MenuItemImprimer = MenuItem1->addAction(msg(Msg::rsimprimer), printing_, &SheetPrinting::print);
+    MenuItemImprimer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    MenuItemApercu = MenuItem1->addAction(msg(Msg::rsapercuavantimpression), printing_, &SheetPrinting::preview);
+    MenuItemExporterPdf = MenuItem1->addAction(msg(Msg::rsexporterenpdf), printing_, &SheetPrinting::exportPdf);
     MenuItem1->addSeparator();
     MenuItem5 = entry(MenuItem1, QStringLiteral("Quitter"), &TForm1::BitBtn1Click);
     MenuItem7 = MainMenu1->addMenu(QStringLiteral("Stats"));

@@ -27,6 +27,7 @@ class DealerDisplay;
 class GameHistory;
 class GameRecovery;
 class TFormQui;
+class SheetPrinting;
 class TStringGrid;
 class Tformcalc;
 
@@ -165,6 +166,9 @@ public:
     QAction *MenuItemModifier;
     QAction *MenuItemAnnuler;
     QAction *MenuItemRetablir;
+    QAction *MenuItemImprimer;
+    QAction *MenuItemApercu;
+    QAction *MenuItemExporterPdf;
     QAction *MenuItem5;
     QMenu *MenuItem7;
     QAction *MenuItem8;
@@ -255,6 +259,7 @@ private:
     GameHistory *history_ = nullptr;
     GameRecovery *recovery_ = nullptr;
     DealerDisplay *dealer_ = nullptr;
+    SheetPrinting *printing_ = nullptr;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};
     std::array<QLineEdit *, velmora::kMaxSeats + 1> scores_{};
     // Set while the window changes its own fields, whose focus changes are

@@ -15,6 +15,8 @@ int runStats(const std::vector<std::string> &args, std::ostream &out, std::ostre
 int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 // Who deals next in a saved game, and who sits that deal out.
 int runNext(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// The score sheet of a saved game as a PDF file.
+int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 // The standings of many saved games.
 int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
