@@ -3,7 +3,6 @@
 #include "core/dealerrotation.h"
 #include "core/game.h"
 #include "gamehistory.h"
-#include "mainwindow.h"
 #include "namepicker.h"
 #include "uitext.h"
 
@@ -23,9 +22,9 @@ constexpr QRect kLine(14, 8, 286, 20);
 
 }  // namespace
 
-DealerDisplay::DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &window, QWidget *client,
-                             QLabel *counterCaption)
-    : QObject(&window), game_(game), history_(history), window_(window)
+DealerDisplay::DealerDisplay(velmora::Game &game, GameHistory &history, QWidget &window, const NameFields &names,
+                             QWidget *client, QLabel *counterCaption)
+    : QObject(&window), game_(game), history_(history), names_(names)
 {
     label_ = new QLabel(client);
     label_->setObjectName(QStringLiteral("LabelDonneur"));
@@ -44,7 +43,7 @@ DealerDisplay::DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &
     connect(pass_, &QAction::triggered, this, &DealerDisplay::allPass);
 
     for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        QLineEdit *field = window_.nameField(seat);
+        QLineEdit *field = names_[static_cast<std::size_t>(seat)];
         field->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(field, &QWidget::customContextMenuRequested, this,
                 [this, seat](const QPoint &at) { showMenu(seat, at); });
@@ -66,7 +65,7 @@ void DealerDisplay::refresh()
     }
     label_->setVisible(shown);
     for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        QLineEdit *field = window_.nameField(seat);
+        QLineEdit *field = names_[static_cast<std::size_t>(seat)];
         if (field->font().bold() != (seat == dealer)) {
             QFont f = field->font();
             f.setBold(seat == dealer);
@@ -79,7 +78,7 @@ void DealerDisplay::refresh()
 
 QMenu *DealerDisplay::nameFieldMenu(int seat)
 {
-    QLineEdit *field = window_.nameField(seat);
+    QLineEdit *field = names_[static_cast<std::size_t>(seat)];
     QMenu *menu = field->createStandardContextMenu();
     QAction *deals = new QAction(velmora::msg(velmora::Msg::rsdonne), menu);
     deals->setObjectName(QStringLiteral("actionDonne"));
@@ -95,7 +94,7 @@ void DealerDisplay::showMenu(int seat, const QPoint &at)
 {
     QMenu *menu = nameFieldMenu(seat);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(window_.nameField(seat)->mapToGlobal(at));
+    menu->popup(names_[static_cast<std::size_t>(seat)]->mapToGlobal(at));
 }
 
 void DealerDisplay::chooseDealer()

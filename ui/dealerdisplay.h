@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/game.h"
+
 #include <QObject>
 
+#include <array>
 #include <cstdint>
 
 class GameHistory;
@@ -11,12 +14,7 @@ class QLineEdit;
 class QMenu;
 class QPoint;
 class QWidget;
-class TForm1;
 class TFormQui;
-
-namespace velmora {
-class Game;
-}
 
 // The dealer in the main window: "Donneur : NAME" over the seats' column
 // and the dealer's name in bold, shown while at least three seats bear a
@@ -26,10 +24,14 @@ class Game;
 class DealerDisplay : public QObject {
     Q_OBJECT
 public:
-    // `client`: the window's area holding the controls; `counterCaption`: the
-    // label after the deals counter, whose font the dealer's line takes.
-    DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &window, QWidget *client,
-                  QLabel *counterCaption);
+    // Seat 1 to 7's name field (index 0 unused).
+    using NameFields = std::array<QLineEdit *, velmora::kMaxSeats + 1>;
+
+    // `window`: the main window, which owns the display; `client`: its area
+    // holding the controls; `counterCaption`: the label after the deals
+    // counter, whose font the dealer's line takes.
+    DealerDisplay(velmora::Game &game, GameHistory &history, QWidget &window, const NameFields &names,
+                  QWidget *client, QLabel *counterCaption);
 
     // The picker that asks "Qui donne ?"; nothing is asked while it is unset.
     void setNamePicker(TFormQui *picker) { picker_ = picker; }
@@ -61,7 +63,7 @@ private:
 
     velmora::Game &game_;
     GameHistory &history_;
-    TForm1 &window_;
+    NameFields names_;
     TFormQui *picker_ = nullptr;
     QLabel *label_;
     QAction *choose_;

@@ -151,7 +151,7 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     buildMenu();
     BROWSER = velmora::readBrowserSetting();
     setCaptions();
-    dealer_ = new DealerDisplay(game_, *history_, *this, centralWidget(), Label4);
+    dealer_ = new DealerDisplay(game_, *history_, *this, names_, centralWidget(), Label4);
     MenuItem1->insertActions(MenuItemAnnuler, {dealer_->chooseAction(), dealer_->passAction()});
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     move(276, 31);
