@@ -20,7 +20,7 @@ private slots:
 
 void TestMessages::tableIsComplete()
 {
-    QCOMPARE(velmora::kMessageCount, std::size_t(87));
+    QCOMPARE(velmora::kMessageCount, std::size_t(107));
     std::set<std::string> ids;
     for (std::size_t i = 0; i < velmora::kMessageCount; ++i) {
         const std::string id = velmora::messageDef(i).id;

@@ -467,10 +467,10 @@ void TForm1::FormCreate(const QStringList &commandLine)
     RAZ();
     // A run that ended without saving its changes comes first.
     if (const auto recovered = recovery_->offerAtStart()) {
-        loadGame(velmora::kRecoveryFileName, TotalsForm::Plain);
+        loadGame(recovered->path, TotalsForm::Plain);
         game_.VMCHANGE = true;
         history_->clear();
-        NEWSAVE = recovered->gameFile;
+        NEWSAVE = recovered->info.gameFile;
         return;
     }
     NEWSAVE = commandLine.size() == 1 ? commandLine.first() : QString();
