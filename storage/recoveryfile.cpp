@@ -22,9 +22,7 @@ std::optional<StorageError> writeRecoveryFile(const Game &game, const QString &g
 {
     const QByteArray text = savedGameText(game, DateTimeText(), {{kGameFileKey, gameFile.toUtf8()}});
     if (const auto error = replacePrivateFile(path, text))
-        return StorageError{QString::fromStdString(fill(tr(Msg::rscopienonecrite),
-                                                        {QDir::toNativeSeparators(path).toStdString(),
-                                                         error->toStdString()}))};
+        return fileError(Msg::rscopienonecrite, path, *error);
     return std::nullopt;
 }
 

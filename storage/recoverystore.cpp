@@ -24,17 +24,9 @@ const QString kCopyPrefix = QStringLiteral("reprise-");
 const QString kCopySuffix = QStringLiteral(".vms");
 const QString kLockSuffix = QStringLiteral(".lock");
 
-QString message(Msg m, const QStringList &args)
+StorageError folderProblem(const QString &folder, const QString &reason)
 {
-    std::vector<std::string> parts;
-    for (const QString &a : args)
-        parts.push_back(a.toStdString());
-    return QString::fromStdString(fill(tr(m), parts));
-}
-
-QString folderProblem(const QString &folder, const QString &reason)
-{
-    return message(Msg::rsdossiersecours, {QDir::toNativeSeparators(folder), reason});
+    return fileError(Msg::rsdossiersecours, folder, reason);
 }
 
 struct stat lstatOf(const QString &path, bool &ok)
@@ -103,7 +95,7 @@ void RecoveryStore::setUp()
 {
     setUpProblem_.reset();
     if (const auto problem = makePrivateFolder(folder_)) {
-        setUpProblem_ = StorageError{folderProblem(folder_, *problem)};
+        setUpProblem_ = folderProblem(folder_, *problem);
         return;
     }
     // A name of its own: the lock says whose it is.
@@ -116,7 +108,7 @@ void RecoveryStore::setUp()
             lock_ = std::move(lock);
     }
     if (!lock_)
-        setUpProblem_ = StorageError{folderProblem(folder_, QString::fromStdString(tr(Msg::rsverrounonpose)))};
+        setUpProblem_ = folderProblem(folder_, QString::fromStdString(tr(Msg::rsverrounonpose)));
 }
 
 RecoveryStore::~RecoveryStore() = default;

@@ -5,12 +5,14 @@
 #include "storage/inidocument.h"
 #include "storage/savedgamefields.h"
 #include "storage/savedgamereader.h"
+#include "storage/savefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -342,9 +344,9 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
     resetForLoading(game);
     if (!QFileInfo::exists(path))
         return LoadedGame{};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return StorageError{file.errorString()};
+    QFile file;
+    if (const auto error = openRegularFile(file, path))
+        return fileError(Msg::rslectureimpossible, path, *error);
     // A piece at a time: the text of a long game is never held whole, and
     // the game is touched only once the whole file is read.
     const DateTimeText dates;
@@ -354,12 +356,12 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
     for (;;) {
         const qint64 n = file.read(piece.data(), piece.size());
         if (n < 0)
-            return StorageError{file.errorString()};
+            return fileError(Msg::rslectureimpossible, path, file.errorString());
         if (n == 0)
             break;
         total += n;
         if (total > IniDocument::kMaxBytes)
-            return StorageError{QStringLiteral("File too large")};
+            return fileError(Msg::rslectureimpossible, path, systemMessage(EFBIG));
         reader.feed(QByteArrayView(piece.constData(), static_cast<qsizetype>(n)));
     }
     return reader.finish(game, rows);
@@ -370,11 +372,11 @@ std::optional<StorageError> SAUVE(const Game &game, const QString &path)
     IniDocument doc;
     if (QFileInfo::exists(path)) {
         if (const auto error = doc.readFile(path))
-            return StorageError{*error};
+            return fileError(Msg::rslectureimpossible, path, *error);
     }
     storeGame(game, doc, DateTimeText());
     if (const auto error = doc.writeFile(path))
-        return StorageError{*error};
+        return fileError(Msg::rsenregistrementimpossible, path, *error);
     return std::nullopt;
 }
 

@@ -38,6 +38,7 @@ public:
             ::close(fd_);
         fd_ = fd;
     }
+    void release() { fd_ = -1; }
     // Closes now and tells whether the last bytes reached the file.
     bool close()
     {
@@ -198,6 +199,26 @@ QString systemMessage(int error)
 {
     // strerror speaks the language of the user's regional settings.
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+std::optional<QString> openRegularFile(QFile &file, const QString &path)
+{
+    // Opened without waiting for a writer, as a FIFO would have it wait.
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return systemMessage(errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        return systemMessage(errno);
+    if (!S_ISREG(st.st_mode))
+        return text(Msg::rspasunfichier);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return systemMessage(errno);
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return file.errorString();
+    fd.release();
+    return std::nullopt;
 }
 
 void setInPlaceWritePause(std::function<void()> pause) { inPlacePause() = std::move(pause); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,11 @@ std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes)
 // always through a temporary file, and a link found at `path` is replaced
 // by the file, never followed.
 std::optional<QString> replacePrivateFile(const QString &path, const QByteArray &bytes);
+
+// Opens `file` for reading the regular file at `path` (or that a link
+// names): a FIFO, a device or a folder gives an error at once rather than a
+// wait or a read of something else. The system's message on failure.
+std::optional<QString> openRegularFile(QFile &file, const QString &path);
 
 // For tests: called once a file written in place holds half of its new
 // bytes, so that a test can stop the program right there.

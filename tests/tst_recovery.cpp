@@ -7,6 +7,7 @@
 #include "scripteddialogs.h"
 #include "storage/recoveryfile.h"
 #include "storage/recoverystore.h"
+#include "storage/savefile.h"
 #include "tablefixture.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
@@ -155,6 +156,12 @@ QString question(const QString &game, int deals, const QString &copy)
     if (scenario == QLatin1String("cancellation"))
         cancelRow(seam, w.Form1.StringGrid1, 1);
     writeFile(game + QStringLiteral(".expected"), describe(g, w.Form1.Edit13->text()).toUtf8());
+    if (scenario == QLatin1String("save in place")) {
+        // Killed once half of the game is written over the old one.
+        velmora::setInPlaceWritePause([] { ::kill(::getpid(), SIGKILL); });
+        seam.savePaths = {QDir::current().filePath(game)};
+        w.Form1.MenuItem4->trigger();
+    }
     if (scenario == QLatin1String("wait")) {
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
@@ -245,12 +252,18 @@ void TestRecovery::takenUpAfterTheProgramWasKilled_data()
     QTest::addColumn<int>("deals");
     QTest::newRow("right after a deal is stored") << "deal" << 3;
     QTest::newRow("right after a cancellation") << "cancellation" << 3;
+    // The game file has a second name, so it is written in place.
+    QTest::newRow("in the middle of a save in place") << "save in place" << 3;
 }
 
 void TestRecovery::takenUpAfterTheProgramWasKilled()
 {
     QFETCH(QString, scenario);
     QFETCH(int, deals);
+    const bool inPlace = scenario == QLatin1String("save in place");
+    if (inPlace)
+        QVERIFY(::link(QFile::encodeName(path("jeudi.vms")).constData(),
+                       QFile::encodeName(path("jeudi-bis.vms")).constData()) == 0);
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kScenarioVariable), scenario);
@@ -267,6 +280,14 @@ void TestRecovery::takenUpAfterTheProgramWasKilled()
     QVERIFY(!copy.isEmpty());
     QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
     QCOMPARE(QFileInfo(copies()).permissions() & 0x0077, QFileDevice::Permissions());
+    if (inPlace) {
+        // Stopped half-way: the file was neither emptied nor split from
+        // its other name, and the copy was kept for the save not done.
+        const QByteArray half = readFile(path("jeudi.vms"));
+        QVERIFY(half.size() >= kJeudi.size());
+        QVERIFY(half != kJeudi);
+        QCOMPARE(readFile(path("jeudi-bis.vms")), half);
+    }
 
     ScriptedDialogs seam;
     seam.answers = {true};
