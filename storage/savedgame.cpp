@@ -7,6 +7,7 @@
 #include "storage/savedgamereader.h"
 #include "storage/savefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -218,6 +219,7 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
 
     LoadedGame loaded;
     loaded.dealCount = readDealCount(doc);
+    loaded.announced = std::clamp(doc.readInteger(kGeneralSection, "parties", 0), 0, kMaxDeals);
     game.LESPARTIES.assign(static_cast<std::size_t>(loaded.dealCount) + 1, TCALCUL{});
     for (std::int32_t i = 1; i <= loaded.dealCount; ++i)
         game.LESPARTIES[static_cast<std::size_t>(i)] = readDeal(doc, i, dates);
@@ -337,6 +339,15 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     }
     out.truncate(w.at() - out.constData());
     return out;
+}
+
+std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path)
+{
+    if (loaded.announced <= loaded.dealCount)
+        return std::nullopt;
+    return QString::fromStdString(fill(tr(Msg::rsfichierincomplet), {QDir::toNativeSeparators(path).toStdString(),
+                                                                    std::to_string(loaded.announced),
+                                                                    std::to_string(loaded.dealCount)}));
 }
 
 std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, Game::Rows rows)

@@ -25,7 +25,15 @@ struct LoadedGame {
     // and for index 0. Empty when the file held no game or the rows were
     // dropped, else N + 1 entries.
     std::vector<std::optional<SeatTotals>> rows;
+    // The number of deals the file says it holds ("parties", within the
+    // limit of the deal table): more than dealCount when deals are missing
+    // from its end, as in a file cut short.
+    std::int32_t announced = 0;
 };
+
+// What a file that lost deals says of it: "Le fichier ... est incomplet :
+// N donnes annoncées, M lues."; nothing for a whole game.
+std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path);
 
 // Replaces `game` by the one saved at `path`: resets it (RAZ, VMCHANGE false,
 // PARTIES 0), then reads the whole file, once and a piece at a time without

@@ -496,6 +496,9 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
         return false;
     }
     const auto &game = std::get<velmora::LoadedGame>(loaded);
+    // What could be read is shown; what could not is said.
+    if (const auto damage = velmora::incompleteGame(game, path))
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, msg(Msg::rschargement), *damage);
     if (game.rows.empty()) {
         // No game in that file: the window as the reset leaves it.
         StringGrid1->setColumnWidths(kResetColumnWidth);
