@@ -378,9 +378,25 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
     return reader.finish(game, rows);
 }
 
-std::optional<StorageError> SAUVE(const Game &game, const QString &path)
+bool holdsSomethingElse(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return false;
+    if (info.size() > IniDocument::kMaxBytes)
+        return true;
+    IniDocument doc;
+    return !doc.readFile(path) && !doc.sectionHasKeys(kGeneralSection) && info.size() > 0;
+}
+
+std::optional<StorageError> SAUVE(const Game &game, const QString &path, SaveOver over)
 {
     IniDocument doc;
+    if (over == SaveOver::GameAlone) {
+        if (const auto error = replaceFile(path, savedGameText(game, DateTimeText())))
+            return fileError(Msg::rsenregistrementimpossible, path, *error);
+        return std::nullopt;
+    }
     if (QFileInfo::exists(path)) {
         if (const auto error = doc.readFile(path))
             return fileError(Msg::rslectureimpossible, path, *error);

@@ -48,7 +48,17 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
 // the deals counter, so that no deal played is ever left out. The old file is
 // replaced only once the new one is wholly written, so on failure it stays
 // as it was and the system's message is returned.
-std::optional<StorageError> SAUVE(const Game &game, const QString &path);
+// With KeepOthers the file's other sections and keys are kept; with
+// GameAlone (a file that holds no game, agreed to be replaced) the file
+// holds the game and nothing else.
+enum class SaveOver { KeepOthers, GameAlone };
+std::optional<StorageError> SAUVE(const Game &game, const QString &path, SaveOver over = SaveOver::KeepOthers);
+
+// Whether saving over the file at `path` would lose what it holds, to ask
+// first: it holds no game, or is too large to be read. False for a saved
+// game, an empty or missing file, and one that cannot be read at all (the
+// save then says why).
+bool holdsSomethingElse(const QString &path);
 
 // The bytes of a new saved game holding `game`: what storeGame writes into
 // an empty document, with `extraGeneral` keys after "parties". Made in one
