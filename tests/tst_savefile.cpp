@@ -84,6 +84,8 @@ private slots:
     void keepsPermissions();
     void keepsTheOwner();
     void savesThroughALink();
+    void settingsThroughALink_data();
+    void settingsThroughALink();
     void fileWithOtherNamesIsWrittenInPlace();
     void fullFileSystemLeavesTheOldFile_data();
     void fullFileSystemLeavesTheOldFile();
@@ -198,6 +200,45 @@ void TestSaveFile::savesThroughALink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QVERIFY(readBytes(target).contains("[2]"));
+}
+
+void TestSaveFile::settingsThroughALink_data()
+{
+    QTest::addColumn<bool>("othersLink");
+    QTest::newRow("the user's own link") << false;
+    QTest::newRow("a link planted by another user") << true;
+}
+
+// A settings file the user keeps elsewhere through a link is saved there; a
+// link someone else planted is not followed.
+void TestSaveFile::settingsThroughALink()
+{
+    QFETCH(bool, othersLink);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config")));
+    const QString target = dir.filePath(QStringLiteral("config/Velmora.ini"));
+    const QString link = dir.filePath(QStringLiteral("Velmora.ini"));
+    QVERIFY(writeBytes(target, "[general]\nsiteweb=https://exemple.fr/\n"));
+    QVERIFY(QFile::link(target, link));
+    if (othersLink) {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("only the administrator can make a link of another user (\"nobody\"): nothing to check");
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    }
+    const QByteArray before = readBytes(target);
+    const auto error = velmora::writeLastSavedGame(QStringLiteral("/parties/jeudi.vms"), link);
+    QCOMPARE(bool(error), othersLink);
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (othersLink) {
+        QCOMPARE(error->message, QStringLiteral("Le fichier %1 n'a pas pu être enregistré : c'est un lien symbolique "
+                                                "qui n'appartient pas à l'utilisateur.")
+                                     .arg(link));
+        QCOMPARE(readBytes(target), before);
+    } else {
+        QCOMPARE(velmora::readLastSavedGame(target), QStringLiteral("/parties/jeudi.vms"));
+        QCOMPARE(velmora::readWebSiteAddress(target), QStringLiteral("https://exemple.fr/"));
+    }
 }
 
 // All its names keep seeing one file, holding the new game.
