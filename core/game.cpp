@@ -68,6 +68,16 @@ void updateAverages(TJOUEUR &taker)
 
 }  // namespace
 
+bool isBlankName(const std::string &name)
+{
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u > 0x20 && u != 0x7f)
+            return false;
+    }
+    return true;
+}
+
 bool TJOUEUR::operator==(const TJOUEUR &o) const { return fieldsOf(*this) == fieldsOf(o); }
 bool TCALCUL::operator==(const TCALCUL &o) const { return fieldsOf(*this) == fieldsOf(o); }
 

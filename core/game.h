@@ -42,6 +42,10 @@ struct TJOUEUR {
     bool operator!=(const TJOUEUR &o) const { return !(*this == o); }
 };
 
+// A name made of blanks and control characters alone names nobody: its seat
+// stays empty, on the screen, in the table's size and in a saved game.
+bool isBlankName(const std::string &name);
+
 // One deal as the user entered it, with its roles. Everything derived from
 // it (margin, deal score, shares) is worked out again by the scoring.
 struct TCALCUL {

@@ -521,7 +521,7 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, const QBy
 
 void IniDocument::writeText(QByteArrayView section, QByteArrayView key, const QString &text)
 {
-    setValue(section, key, text.toUtf8());
+    setValue(section, key, ini::quotedText(text.toUtf8()));
 }
 
 void IniDocument::writeInteger(QByteArrayView section, QByteArrayView key, std::int64_t number)

@@ -80,6 +80,8 @@ public:
     // Replaces the value of an existing key in place, or adds the key at the
     // end of its section, or the section at the end of the document.
     void setValue(QByteArrayView section, QByteArrayView key, const QByteArray &value);
+    // Text form, quoted where needed so that readText gives it back as it
+    // stands.
     void writeText(QByteArrayView section, QByteArrayView key, const QString &text);
     void writeInteger(QByteArrayView section, QByteArrayView key, std::int64_t number);
     void writeFlag(QByteArrayView section, QByteArrayView key, bool flag);

@@ -120,6 +120,20 @@ inline QByteArrayView unquoted(QByteArrayView v)
     return v;
 }
 
+// A text written so that the text form reads it back as it stands: framed
+// by double quotes when it begins or ends with a blank or a quote, which
+// the reading would otherwise drop.
+inline QByteArray quotedText(QByteArrayView v)
+{
+    const auto edge = [](char c) { return isBlankOrControl(c) || c == '"' || c == '\''; };
+    if (v.isEmpty() || (!edge(v.front()) && !edge(v.back())))
+        return v.toByteArray();
+    QByteArray out;
+    out.reserve(v.size() + 2);
+    out.append('"').append(v.data(), v.size()).append('"');
+    return out;
+}
+
 // The byte-order mark some editors put before the first header.
 inline bool startsWithUtf8Bom(QByteArrayView text) { return text.startsWith("\xEF\xBB\xBF"); }
 // A text that begins with a UTF-16 byte-order mark (as some editors save a

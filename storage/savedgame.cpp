@@ -3,6 +3,7 @@
 #include "core/statistics.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
+#include "storage/inisyntax.h"
 #include "storage/savedgamefields.h"
 #include "storage/savedgamereader.h"
 #include "storage/savefile.h"
@@ -25,6 +26,19 @@ using fields::seatOrNobody;
 using fields::utf8OrWindows1252;
 
 const QByteArray kGeneralSection = QByteArrayLiteral("general");
+
+namespace {
+
+// A seat's name as written: read back exactly as typed, and nothing for a
+// name of blanks alone, which names nobody.
+QByteArray nameText(const std::string &name)
+{
+    if (isBlankName(name))
+        return QByteArray();
+    return ini::quotedText(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+}  // namespace
 
 namespace fields {
 
@@ -230,7 +244,7 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
 void storeGame(const Game &game, IniDocument &doc, const DateTimeText &dates)
 {
     for (int seat = 1; seat <= kMaxSeats; ++seat)
-        doc.setValue(kGeneralSection, seatKey(seat), QByteArray::fromStdString(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS));
+        doc.setValue(kGeneralSection, seatKey(seat), nameText(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS));
     doc.writeInteger(kGeneralSection, "morts", game.MORTS);
     doc.writeInteger(kGeneralSection, "nombre", game.NOMBRE);
 
@@ -308,9 +322,9 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     const std::int64_t deals = std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
     std::size_t bound = 256 + static_cast<std::size_t>(deals) * kDealSectionBound;
     for (int seat = 1; seat <= kMaxSeats; ++seat)
-        bound += game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.size();
+        bound += game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.size() + 2;
     for (const auto &[key, value] : extraGeneral)
-        bound += static_cast<std::size_t>(key.size() + value.size()) + 3;
+        bound += static_cast<std::size_t>(key.size() + value.size()) + 5;
 
     QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
     LineWriter w(out.data(), dates);
@@ -318,8 +332,8 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         w.raw(seat);
         w.raw("=");
-        const std::string &name = game.JOUEUR[static_cast<std::size_t>(seat)].NOMS;
-        w.raw(name.data(), name.size());
+        const QByteArray name = nameText(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS);
+        w.raw(name.constData(), static_cast<std::size_t>(name.size()));
         w.raw("\r\n");
     }
     w.number("morts", game.MORTS);
@@ -328,7 +342,8 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     for (const auto &[key, value] : extraGeneral) {
         w.raw(key.constData(), static_cast<std::size_t>(key.size()));
         w.raw("=");
-        w.raw(value.constData(), static_cast<std::size_t>(value.size()));
+        const QByteArray text = ini::quotedText(value);
+        w.raw(text.constData(), static_cast<std::size_t>(text.size()));
         w.raw("\r\n");
     }
     for (std::int64_t i = 1; i <= deals; ++i) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -13,7 +14,16 @@ namespace velmora {
 // A file that exists but could not be read or written: what to show the
 // user (naming the file), and the system's part of it alone.
 struct StorageError {
+    StorageError(QString what = QString(), QString about = QString(), QString why = QString())
+        : message(std::move(what)), file(std::move(about)), reason(std::move(why))
+    {
+    }
+
     QString message;
+    // The file the error is about, where an operation touches more than one.
+    QString file;
+    // The system's part of the message alone (empty where the message is
+    // nothing but that).
     QString reason;
 };
 
@@ -22,7 +32,7 @@ struct StorageError {
 inline StorageError fileError(Msg sentence, const QString &path, const QString &reason)
 {
     const std::vector<std::string> args{QDir::toNativeSeparators(path).toStdString(), reason.toStdString()};
-    return StorageError{QString::fromStdString(fill(tr(sentence), args)), reason};
+    return StorageError{QString::fromStdString(fill(tr(sentence), args)), path, reason};
 }
 
 }  // namespace velmora

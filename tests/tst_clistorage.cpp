@@ -1,6 +1,7 @@
 #include "savedgamefixture.h"
 
 #include "cli/commands.h"
+#include "storage/inidocument.h"
 
 #include <QDir>
 #include <QProcess>
@@ -184,6 +185,7 @@ void TestCliStorage::unreadableFile_data()
     for (const char *c : {"totals", "stats", "export"}) {
         QTest::addRow("%s, missing file", c) << c << "missing.vms" << "No such file or directory";
         QTest::addRow("%s, a folder", c) << c << "folder.vms" << "";
+        QTest::addRow("%s, over the loading limit", c) << c << "big.vms" << "";
         QTest::addRow("%s, a FIFO", c) << c << "fifo.vms" << "ce n'est pas un fichier ordinaire";
     }
 }
@@ -194,6 +196,9 @@ void TestCliStorage::unreadableFile()
     QFETCH(QString, file);
     QFETCH(QString, reason);
     QDir(m_dir.path()).mkdir("folder.vms");
+    QFile big(m_dir.filePath("big.vms"));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(velmora::IniDocument::kMaxBytes + 1));
+    big.close();
     const QString path = m_dir.filePath(file);
     if (file == QLatin1String("fifo.vms") && !QFile::exists(path))
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);

@@ -152,6 +152,7 @@ private slots:
     void addingADeal_data();
     void addingADeal();
     void aSeatAfterAnEmptyOneSitsOut();
+    void aNameOfBlanksNamesNobody();
     void runningTotalsAndTitleRow();
     void statsAndGraphNeedThreeDeals();
     void counterWithLettersGivesDealOne();
@@ -575,6 +576,39 @@ void TestMainWindow::aSeatAfterAnEmptyOneSitsOut()
     QCOMPARE(seam.entries("picker"), QStringList{"Qui était le preneur ? [Anne, Bruno, Claire, Emma]"});
     // The share-out covers seats 1 to 3 only: the taker in seat 5 gets nothing.
     QCOMPARE(p.scores(5), (QStringList{"-58", "-58", "-58", "0", "0"}));
+}
+
+// Blanks alone name nobody: the seat counts as empty at the table, in the
+// grid and in the file, so the table is the same once the game is reloaded.
+void TestMainWindow::aNameOfBlanksNamesNobody()
+{
+    ScriptedDialogs seam;
+    QList<int> totals;
+    {
+        Program p;
+        nameSeats(p.f(), {"Anne", "Bruno", "Claire", "   "});
+        QVERIFY(p.f().Edit5->isHidden());
+        QVERIFY(p.f().scoreField(4)->isHidden());
+        addDeal(p, seam, deal(QStringLiteral("45")), {"Anne"});
+        QVERIFY(seam.unexpected.isEmpty());
+        QCOMPARE(int(p.game.NOMBRE), 3);
+        QCOMPARE(seam.entries("picker"), QStringList{"Qui était le preneur ? [Anne, Bruno, Claire]"});
+        QCOMPARE(p.gridRow(0), (QStringList{"", "Anne", "Bruno", "Claire", ""}));
+        for (int n = 1; n <= 4; ++n)
+            totals << p.game.JOUEUR[static_cast<std::size_t>(n)].TOTAL;
+        seam.savePaths = {path("partie.vms")};
+        p.f().MenuItem4->trigger();
+        QVERIFY(!p.game.VMCHANGE);
+    }
+    Program again({path("partie.vms")});
+    QCOMPARE(int(again.game.NOMBRE), 3);
+    QCOMPARE(again.game.JOUEUR[4].NOMS, std::string());
+    QCOMPARE(again.gridRow(0), (QStringList{"", "Anne", "Bruno", "Claire"}));
+    QList<int> totalsAgain;
+    for (int n = 1; n <= 4; ++n)
+        totalsAgain << again.game.JOUEUR[static_cast<std::size_t>(n)].TOTAL;
+    QCOMPARE(totalsAgain, totals);
+    QVERIFY(again.f().Edit4->text().isEmpty());
 }
 
 void TestMainWindow::runningTotalsAndTitleRow()

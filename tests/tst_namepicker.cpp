@@ -47,6 +47,7 @@ private slots:
     void keys_data();
     void keys();
     void aLineChosenBeforeStaysChosen();
+    void eachQuestionStartsAFreshSearch();
     void qui_data();
     void qui();
     void roles_data();
@@ -160,6 +161,33 @@ void TestNamePicker::aLineChosenBeforeStaysChosen()
     picker.ListBox1->setCurrentRow(3);
     QCOMPARE(velmora::dialogs().runModal(picker), int(QDialog::Accepted));
     QCOMPARE(int(game.TPRENEUR), 2);
+}
+
+void TestNamePicker::eachQuestionStartsAFreshSearch()
+{
+    // Typed at full speed: "c" and Return name Claire as the taker, then "a"
+    // and Return must name Anne as the partner. Carried over, the search
+    // would look for "ca", find nothing, and Return would keep Claire.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60 * 60 * 1000);
+    Game game;
+    seat(game, {"Anne", "Bruno", "Claire", "Denis", "Emma"});
+    game.NOMBRE = 5;
+    TFormQui picker(game);
+    ScriptedDialogs seam;
+    const auto typed = [](const QString &text) {
+        return [text](QDialog &d) {
+            auto &p = pickerSteps::picker(d);
+            QVERIFY(QTest::qWaitForWindowActive(&p));
+            QVERIFY(keyboard::type(text));
+            QVERIFY(keyboard::press(Qt::Key_Return));
+        };
+    };
+    seam.modalSteps = {typed("c"), typed("a")};
+    const bool given = velmora::askRoles(game, picker, nullptr);
+    QApplication::setKeyboardInputInterval(interval);
+    QVERIFY(given);
+    QCOMPARE((QList<int>{game.TPRENEUR, game.TAPPELE}), (QList<int>{3, 1}));
 }
 
 void TestNamePicker::qui_data()

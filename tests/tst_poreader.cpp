@@ -135,8 +135,8 @@ void TestPoReader::entries_data()
         << QByteArray("msgid \"o\"\nmsgstr \"\\101\\x42\\x043\\7 \\303\\251\\xc3\\xA9\"\n")
         << 1 << 0 << "o" << "ABC\a \xc3\xa9\xc3\xa9" << QStringList();
     QTest::newRow("comments of every kind")
-        << QByteArray("# translator\n#\n#. extracted\n#: unit6.rsfermer\n#, c-format\n#| msgid \"ferme\"\n"
-                      "#= sticky\n#~ msgid \"gone\"\n#% other\nmsgid \"fermer\"\nmsgstr \"close\"\n")
+        << QByteArray("#~ msgid \"gone\"\n# translator\n#\n#. extracted\n#: unit6.rsfermer\n#, c-format\n"
+                      "#| msgid \"ferme\"\n#= sticky\n#% other\nmsgid \"fermer\"\nmsgstr \"close\"\n")
         << 1 << 0 << "fermer" << "close" << ref;
     QTest::newRow("several references on one line")
         << QByteArray("#: form.cpp:12 unit6.rsfermer\tmain.cpp:3\nmsgid \"fermer\"\nmsgstr \"close\"\n")
@@ -517,6 +517,26 @@ void TestPoReader::sameTextsAsGettext_data()
         << QByteArray("#, fuzzy\n" + headerFor("ISO-8859-1") + "#, fuzzy\nmsgid \"a\"\nmsgstr \"\xe0\"\n\n"
                       "#, c-format fuzzy\nmsgid \"b\"\nmsgstr \"x\"\n\n#, c-format\nmsgid \"c\"\nmsgstr \"\xe7\"\n")
         << Texts{{"c", "\u00e7"}};
+    // Obsolete entries, as msgmerge keeps them: their comments and flags
+    // are theirs alone and never reach the live entry that follows.
+    QTest::newRow("fuzzy obsolete entry with its previous text, before a live entry")
+        << QByteArray(headerFor("UTF-8") + "#, fuzzy\n#~| msgid \"anciens\"\n#~ msgid \"ancien\"\n#~ msgstr \"old\"\n\n"
+                                           "msgid \"a\"\nmsgstr \"b\"\n")
+        << Texts{{"a", "b"}};
+    QTest::newRow("fuzzy obsolete entries between and after live entries")
+        << QByteArray(headerFor("UTF-8") + "msgid \"a\"\nmsgstr \"b\"\n\n"
+                                           "#, fuzzy, c-format\n#~ msgid \"x\"\n#~ msgstr \"y\"\n\n"
+                                           "#: form.cpp:3\nmsgid \"c\"\nmsgstr \"d\"\n\n"
+                                           "#, fuzzy\n#~| msgid \"e0\"\n#~ msgid \"e\"\n#~ msgstr \"f\"\n\n"
+                                           "#, fuzzy\n#~ msgid \"g\"\n#~ msgstr \"h\"\n")
+        << Texts{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("obsolete entries, fuzzy or not, then a fuzzy live entry")
+        << QByteArray(headerFor("UTF-8") + "#~ msgid \"x\"\n#~ msgstr \"y\"\n\n"
+                                           "#, fuzzy\n#~ msgid \"z\"\n#~ msgstr \"w\"\n\n"
+                                           "#, fuzzy\nmsgid \"a\"\nmsgstr \"b\"\n\n"
+                                           "#~| msgid \"p\"\n#~ msgid \"q\"\n#~ msgstr \"r\"\n\n"
+                                           "msgid \"c\"\nmsgstr \"d\"\n")
+        << Texts{{"c", "d"}};
     QTest::newRow("NUL ends its string, plural index between blanks")
         << QByteArray(headerFor("UTF-8") + "msgid \"a\"\nmsgstr \"b\\0c\" \"d\"\n\nmsgid \"p\"\nmsgid_plural \"ps\"\n"
                                            "msgstr [ 0 ] \"x\\000y\"\nmsgstr[1] \"z\"\n")

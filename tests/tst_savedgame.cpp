@@ -3,6 +3,7 @@
 
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
+#include "storage/inisyntax.h"
 #include "storage/savedgame.h"
 #include "storage/savedgamereader.h"
 
@@ -137,6 +138,8 @@ private slots:
     void loadingEdgeCases();
     void seatNames_data();
     void seatNames();
+    void namesReadBackAsTyped_data();
+    void namesReadBackAsTyped();
     void handEditedGames_data();
     void handEditedGames();
     void cancelledDealSavedAsZeros();
@@ -365,7 +368,7 @@ void TestSavedGame::seatNames_data()
     QTest::newRow("blanks at the ends dropped") << QByteArray("1=  Anne  ") << QByteArray("Anne") << QByteArray("1=Anne");
     QTest::newRow("double quotes dropped") << QByteArray("1=\"Anne\"") << QByteArray("Anne") << QByteArray("1=Anne");
     QTest::newRow("single quotes dropped") << QByteArray("1='Anne'") << QByteArray("Anne") << QByteArray("1=Anne");
-    QTest::newRow("unpaired quote kept") << QByteArray("1=\"Anne") << QByteArray("\"Anne") << QByteArray("1=\"Anne");
+    QTest::newRow("unpaired quote kept") << QByteArray("1=\"Anne") << QByteArray("\"Anne") << QByteArray("1=\"\"Anne\"");
     QTest::newRow("UTF-8") << QByteArray("1=Zo\xc3\xa9") << QByteArray("Zo\xc3\xa9") << QByteArray("1=Zo\xc3\xa9");
     QTest::newRow("not UTF-8: read as Windows-1252")
         << QByteArray("1=\x93Zo\xe9\x94 \x80") << QByteArray("\xe2\x80\x9cZo\xc3\xa9\xe2\x80\x9d \xe2\x82\xac")
@@ -392,6 +395,68 @@ void TestSavedGame::seatNames()
     buffer.open(QIODevice::WriteOnly);
     QCOMPARE(doc.write(buffer), std::nullopt);
     QVERIFY(buffer.data().startsWith("[general]\r\n" + saved + "\r\n2=\r\n"));
+}
+
+void TestSavedGame::namesReadBackAsTyped_data()
+{
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArray>("read");  // the name the game holds after saving and loading
+
+    QTest::newRow("plain") << QByteArray("Anne") << QByteArray("Anne");
+    QTest::newRow("in double quotes") << QByteArray("\"Le Chef\"") << QByteArray("\"Le Chef\"");
+    QTest::newRow("in single quotes") << QByteArray("'Bob'") << QByteArray("'Bob'");
+    QTest::newRow("quote at one end") << QByteArray("Jo\"") << QByteArray("Jo\"");
+    QTest::newRow("quotes inside") << QByteArray("Le \"Chef\" Anne") << QByteArray("Le \"Chef\" Anne");
+    QTest::newRow("outer blanks") << QByteArray("  Anne ") << QByteArray("  Anne ");
+    QTest::newRow("tab before") << QByteArray("\tAnne") << QByteArray("\tAnne");
+    QTest::newRow("blanks and quotes") << QByteArray(" \"x\" ") << QByteArray(" \"x\" ");
+    QTest::newRow("one quote alone") << QByteArray("\"") << QByteArray("\"");
+    QTest::newRow("blanks alone name nobody") << QByteArray("   ") << QByteArray();
+    QTest::newRow("a tab alone names nobody") << QByteArray("\t") << QByteArray();
+}
+
+// A name comes back exactly as typed, however many times the game is
+// saved, whether through the document or the whole text at once (as the
+// recovery copy is written).
+void TestSavedGame::namesReadBackAsTyped()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, read);
+
+    Game g = gameOfDeals(2);
+    g.JOUEUR[2].NOMS = typed.toStdString();
+    const QByteArray wholeText = velmora::savedGameText(g, velmora::DateTimeText());
+    Game viaText;
+    loadText(viaText, wholeText);
+    QCOMPARE(QByteArray::fromStdString(viaText.JOUEUR[2].NOMS), read);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("partie.vms");
+    Game current = g;
+    QByteArray firstSave;
+    for (int save = 1; save <= 3; ++save) {
+        QCOMPARE(velmora::SAUVE(current, path), std::nullopt);
+        if (save == 1)
+            firstSave = readBytes(path);
+        else
+            QCOMPARE(readBytes(path), firstSave);
+        Game back;
+        load(back, path);
+        QCOMPARE(QByteArray::fromStdString(back.JOUEUR[2].NOMS), read);
+        QCOMPARE(back.JOUEUR[1].NOMS, g.JOUEUR[1].NOMS);
+        current = back;
+    }
+    // Both ways of writing agree on the name's line.
+    const QByteArray line = "\r\n2=" + velmora::ini::quotedText(read) + "\r\n";
+    QVERIFY(wholeText.contains(line));
+    QVERIFY(firstSave.contains(line));
+
+    // A text setting (a game's path) reads back as written too.
+    IniDocument doc;
+    doc.writeText("general", "sauvegarde", QString::fromUtf8(typed));
+    IniDocument again;
+    again.parse(doc.toBytes());
+    QCOMPARE(again.readText("general", "sauvegarde").toUtf8(), typed);
 }
 
 void TestSavedGame::handEditedGames_data()

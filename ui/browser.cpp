@@ -3,6 +3,7 @@
 #include "dialogseam.h"
 
 #include "core/messages.h"
+#include "uitext.h"
 #include "storage/settings.h"
 
 #include <QCoreApplication>
@@ -64,8 +65,7 @@ bool startBrowser(QWidget *parent, const BrowserCommand &command)
     if (process.startDetached())
         return true;
     dialogs().tell(parent, DialogSeam::Icon::Error, QString::fromStdString(tr(Msg::rserreur)),
-                   QStringLiteral("Impossible de lancer le navigateur « %1 » : %2")
-                       .arg(command.program, process.errorString()));
+                   msg(Msg::rsnavigateur, {command.program, process.errorString()}));
     return false;
 }
 

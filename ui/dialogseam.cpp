@@ -1,5 +1,7 @@
 #include "dialogseam.h"
 
+#include "uitext.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -37,7 +39,7 @@ public:
         const QStringList chosen = selectedFiles();
         if (acceptMode() == AcceptSave && !chosen.isEmpty()) {
             if (const auto refusal = missingFolderMessage(chosen.first())) {
-                QMessageBox box(QMessageBox::Critical, QStringLiteral("erreur"), *refusal, QMessageBox::Ok, this);
+                QMessageBox box(QMessageBox::Critical, msg(Msg::rserreur), *refusal, QMessageBox::Ok, this);
                 box.exec();
                 return;
             }
@@ -74,7 +76,7 @@ std::optional<QString> missingFolderMessage(const QString &path)
     const QFileInfo info(path);
     if (info.isDir() || info.absoluteDir().exists())
         return std::nullopt;
-    return QStringLiteral("Le dossier %1 n'existe pas.").arg(QDir::toNativeSeparators(info.absolutePath()));
+    return msg(Msg::rsledossiernexiste, {QDir::toNativeSeparators(info.absolutePath())});
 }
 
 bool DialogSeam::ask(QWidget *parent, const QString &title, const QString &text)

@@ -1,5 +1,7 @@
 #include "gamehistory.h"
 
+#include "uitext.h"
+
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -8,13 +10,15 @@ namespace {
 
 QString stepName(GameHistory::Kind kind, int k)
 {
+    using velmora::Msg;
+    const QStringList number{QString::number(k)};
     switch (kind) {
-    case GameHistory::Kind::Add: return QStringLiteral("l'ajout de la donne %1").arg(k);
-    case GameHistory::Kind::Replace: return QStringLiteral("le remplacement de la donne %1").arg(k);
-    case GameHistory::Kind::Edit: return QStringLiteral("la modification de la donne %1").arg(k);
+    case GameHistory::Kind::Add: return velmora::msg(Msg::rslajoutdeladonne, number);
+    case GameHistory::Kind::Replace: return velmora::msg(Msg::rsleremplacement, number);
+    case GameHistory::Kind::Edit: return velmora::msg(Msg::rslamodification, number);
     case GameHistory::Kind::Cancel: break;
     }
-    return QStringLiteral("la suppression de la donne %1").arg(k);
+    return velmora::msg(Msg::rslasuppression, number);
 }
 
 // One change of one deal slot, with both copies of the slot.

@@ -307,11 +307,11 @@ void TForm1::buildMenu()
     MenuItem3 = entry(MenuItem1, QStringLiteral("Charger"), &TForm1::MenuItem3Click);
     MenuItem4 = entry(MenuItem1, QStringLiteral("Sauver"), &TForm1::MenuItem4Click);
     MenuItem1->addSeparator();
-    MenuItemModifier = entry(MenuItem1, QStringLiteral("Modifier la donne..."), &TForm1::MenuItemModifierClick);
+    MenuItemModifier = entry(MenuItem1, msg(Msg::rsmodifierladonne), &TForm1::MenuItemModifierClick);
     MenuItemModifier->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    MenuItemAnnuler = history_->stack().createUndoAction(this, QStringLiteral("Annuler"));
+    MenuItemAnnuler = history_->stack().createUndoAction(this, msg(Msg::rsannulerletape));
     MenuItemAnnuler->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    MenuItemRetablir = history_->stack().createRedoAction(this, QStringLiteral("Rétablir"));
+    MenuItemRetablir = history_->stack().createRedoAction(this, msg(Msg::rsretablir));
     MenuItemRetablir->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     MenuItem1->addAction(MenuItemAnnuler);
     MenuItem1->addAction(MenuItemRetablir);
@@ -329,7 +329,7 @@ void TForm1::buildMenu()
     SaveDialog1.initialName = QStringLiteral("nouveau.vms");
     SaveDialog1.filters = kGameFilters;
     SaveDialog1.confirmOverwrite = true;
-    OpenDialog1.title = QStringLiteral("Charger une partie");
+    OpenDialog1.title = msg(Msg::rschargerunepartie);
     OpenDialog1.defaultSuffix = QStringLiteral("vms");
     OpenDialog1.initialName = QStringLiteral("nouveau.vms");
     OpenDialog1.filters = kGameFilters;
@@ -383,6 +383,12 @@ void TForm1::setScoreDialog(Tformcalc *dialog)
 QLineEdit *TForm1::nameField(int seat) const
 {
     return seat >= 1 && seat <= velmora::kMaxSeats ? names_[static_cast<std::size_t>(seat)] : nullptr;
+}
+
+QString TForm1::typedName(int seat) const
+{
+    const QString text = nameField(seat)->text();
+    return velmora::isBlankName(text.toStdString()) ? QString() : text;
 }
 
 QLineEdit *TForm1::scoreField(int seat) const
@@ -728,7 +734,7 @@ void TForm1::Edit14KeyPress() { seatTyped(7); }
 // takes them back.
 void TForm1::seatTyped(int seat)
 {
-    const QString t = nameField(seat)->text();
+    const QString t = typedName(seat);
     const bool named = !t.isEmpty();
     scoreField(seat)->setVisible(named);
     if (seat < velmora::kMaxSeats)
@@ -763,7 +769,7 @@ void TForm1::seatEditingDone(int seat)
     if (inEditingDone_)
         return;
     inEditingDone_ = true;
-    const QString t = nameField(seat)->text();
+    const QString t = typedName(seat);
     if (seat <= 2) {
         game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
         if (!t.isEmpty())
@@ -801,11 +807,11 @@ void TForm1::workOutTableSize()
 {
     std::uint8_t nombre = 7;
     for (int seat = 7; seat >= 4; --seat) {
-        if (nameField(seat)->text().isEmpty())
+        if (typedName(seat).isEmpty())
             nombre = static_cast<std::uint8_t>(seat - 1);
     }
     for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
-        game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = nameField(seat)->text().toStdString();
+        game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = typedName(seat).toStdString();
     if (SpeedButton1->isChecked() && nombre > 3)
         nombre -= 1;
     else if (SpeedButton2->isChecked() && nombre > 4)
@@ -844,7 +850,7 @@ void TForm1::MenuItemModifierClick()
         return;
     if (!game_.LESPARTIES[static_cast<std::size_t>(k)].VISIBLE) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur),
-                                QStringLiteral("La donne n° %1 a été annulée.").arg(k));
+                                velmora::msg(velmora::Msg::rsladonneannulee, {QString::number(k)}));
         return;
     }
     workOutTableSize();

@@ -98,6 +98,9 @@ public:
     // Seat 1 to 7: its name field and its score field.
     QLineEdit *nameField(int seat) const;
     QLineEdit *scoreField(int seat) const;
+    // The name typed in seat 1 to 7; empty when the field holds blanks alone,
+    // which name nobody.
+    QString typedName(int seat) const;
 
     // The current game file: the one named at start, or loaded or saved from
     // the menu; empty when there is none.

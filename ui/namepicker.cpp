@@ -90,10 +90,16 @@ void TFormQui::showEvent(QShowEvent *event)
     // and current; otherwise the first line is current but not chosen, so
     // that Down chooses it.
     const int chosen = selectedLine();
-    if (chosen >= 0)
+    // Each question starts a fresh search by typed letters: what was typed
+    // for the question before must not run on into this one. An empty
+    // search resets it, but may move the current line: it is set below.
+    ListBox1->keyboardSearch(QString());
+    if (chosen >= 0) {
         ListBox1->setCurrentRow(chosen, QItemSelectionModel::ClearAndSelect);
-    else if (ListBox1->count() > 0)
+    } else if (ListBox1->count() > 0) {
+        ListBox1->clearSelection();
         ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    }
     ListBox1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -375,7 +375,7 @@ void Tformcalc::showResults(const velmora::TCALCUL &deal)
     Edit4->setText(QString::fromStdString(e.defenseText));
 }
 
-QString Tformcalc::pointsMessage() { return QStringLiteral("Les points doivent être un nombre entier de 0 à 91."); }
+QString Tformcalc::pointsMessage() { return velmora::msg(velmora::Msg::rspointsentiers); }
 
 // A deal holds 91 card points: anything else typed is refused by
 // "CALCULER" and "Ok" alike, before anything is shown or stored.
@@ -447,8 +447,7 @@ void Tformcalc::OKBtnClick()
     const std::optional<std::int32_t> k = editing ? editedDeal_ : velmora::wholeNumber(Edit2->text());
     if (!k || *k < 1 || *k > velmora::kMaxDeals) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
-                                QStringLiteral("Le compteur de donnes doit être un nombre entier de 0 à %1.")
-                                    .arg(velmora::kMaxDeals - 1));
+                                velmora::msg(velmora::Msg::rscompteurentier, {QString::number(velmora::kMaxDeals - 1)}));
         return;
     }
     const auto index = static_cast<std::size_t>(*k);
@@ -458,8 +457,8 @@ void Tformcalc::OKBtnClick()
     const bool inTable = index < tableSize;
     const bool replacing = !editing && inTable && game_.LESPARTIES[index].VISIBLE;
     if (replacing &&
-        !velmora::dialogs().ask(this, QStringLiteral("remplacer"),
-                                QStringLiteral("La donne n° %1 existe déjà. La remplacer ?").arg(*k)))
+        !velmora::dialogs().ask(this, velmora::msg(velmora::Msg::rsremplacer),
+                                velmora::msg(velmora::Msg::rsladonneexiste, {QString::number(*k)})))
         return;
 
     velmora::KnownRoles known;
@@ -500,7 +499,7 @@ void Tformcalc::OKBtnClick()
             storeHere(stored);
     } catch (const std::bad_alloc &) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
-                                QStringLiteral("Mémoire insuffisante pour enregistrer la donne %1.").arg(*k));
+                                velmora::msg(velmora::Msg::rsmemoireinsuffisante, {QString::number(*k)}));
         return;
     }
     showResults(deal);

@@ -27,7 +27,10 @@ int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostr
         return 1;
     const std::string output = args.size() == 2 ? args[1] : std::string("exportvelmora.csv");
     if (const auto error = EXPORTDONNEES(fileName(args[0]), fileName(output))) {
-        err << "velmora-cli export: cannot write \"" << output << "\": "
+        // An error about reading names the game read, not the export.
+        const bool reading = error->file == fileName(args[0]);
+        err << "velmora-cli export: " << (reading ? "cannot read \"" : "cannot write \"")
+            << (reading ? args[0] : output) << "\": "
             << (error->reason.isEmpty() ? error->message : error->reason).toStdString() << '\n';
         return 1;
     }

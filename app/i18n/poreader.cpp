@@ -385,12 +385,19 @@ bool Parser::comment()
         return false;
     field_ = Field::None;
     const char kind = from < lineEnd ? *from : ' ';
+    // An obsolete entry (#~) owns the comments written above it, its fuzzy
+    // flag included, as the gettext tools read it: none of them passes on
+    // to the live entry that follows.
+    if (kind == '~' && !cur_.started()) {
+        cur_.flagLines.clear();
+        cur_.referenceLines.clear();
+    }
     if (kind == ':')
         cur_.referenceLines.append(QByteArray(from + 1, static_cast<int>(lineEnd - from - 1)));
     else if (kind == ',')
         cur_.flagLines.append(QByteArray(from + 1, static_cast<int>(lineEnd - from - 1)));
-    // Translator (# ), extracted (#.), previous (#|), obsolete (#~) and any
-    // other comment carry nothing a translation needs.
+    // Translator (# ), extracted (#.), previous (#|) and any other comment
+    // carry nothing a translation needs.
     return true;
 }
 
