@@ -395,6 +395,10 @@ void TestRecovery::twoWindowsInOneFolder()
     Game last;
     ProgramWindows w(last, {});
     QCOMPARE(seam.entries("ask"), QStringList{"Reprendre ? | Voulez-vous continuer la partie précédente ?"});
+    // The killed windows' locks went with their copies: one lock per
+    // window running.
+    QCOMPARE(QDir(copies()).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden).size(),
+             others.size() + 1);
 }
 
 void TestRecovery::declinedIsSetAside()
@@ -483,16 +487,13 @@ void TestRecovery::oldCopyOfferedOnce()
 void TestRecovery::onlyCopiesOfWindowsGoneAreOffered_data()
 {
     QTest::addColumn<bool>("windowRuns");
-    QTest::addColumn<bool>("lockWithoutCopy");
-    QTest::newRow("window still running") << true << false;
-    QTest::newRow("window closed") << false << false;
-    QTest::newRow("window closed, and a lock left by a window that wrote nothing") << false << true;
+    QTest::newRow("window still running") << true;
+    QTest::newRow("window closed") << false;
 }
 
 void TestRecovery::onlyCopiesOfWindowsGoneAreOffered()
 {
     QFETCH(bool, windowRuns);
-    QFETCH(bool, lockWithoutCopy);
     Game game;
     game.NOMBRE = 3;
     game.JOUEUR[1].NOMS = "Anne";
@@ -500,13 +501,9 @@ void TestRecovery::onlyCopiesOfWindowsGoneAreOffered()
     QVERIFY(!first->setUpProblem());
     QCOMPARE(first->write(game, path("jeudi.vms")), std::nullopt);
     const QString copy = first->copyPath();
-    if (lockWithoutCopy) {
-        velmora::RecoveryStore empty(copies());
-        QVERIFY(QFile::exists(empty.copyPath() + QStringLiteral(".lock")));
-        // Killed before it wrote anything: its lock stays; a copy of a name
-        // never written is not offered.
-        QFile::remove(copies() + QStringLiteral("/never.vms"));
-    }
+    // A window that has written nothing holds a name too.
+    velmora::RecoveryStore idle(copies());
+    QVERIFY(QFile::exists(idle.copyPath() + QStringLiteral(".lock")));
     if (!windowRuns)
         first.reset();
 
