@@ -180,6 +180,17 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
             lock->unlock();
     }
 
+    // Half-written copies of windows killed while writing: only the copy
+    // that was complete counts.
+    for (const QString &name : dir.entryList({QLatin1Char('.') + kCopyPrefix + QLatin1Char('*') + kCopySuffix +
+                                              QStringLiteral(".*")},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString copy = dir.filePath(name.mid(1).section(QLatin1Char('.'), 0, -2));
+        auto lock = lockFor(copy);
+        if (copy != copyPath_ && lock->tryLock(0))
+            QFile::remove(dir.filePath(name));
+    }
+
     std::vector<LeftCopy> copies;
     for (const QFileInfo &info : dir.entryInfoList({kCopyPrefix + QLatin1Char('*') + kCopySuffix},
                                                    QDir::Files | QDir::Hidden | QDir::System)) {

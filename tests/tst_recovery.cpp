@@ -501,6 +501,9 @@ void TestRecovery::onlyCopiesOfWindowsGoneAreOffered()
     QVERIFY(!first->setUpProblem());
     QCOMPARE(first->write(game, path("jeudi.vms")), std::nullopt);
     const QString copy = first->copyPath();
+    // Left by a write cut short, beside the copy.
+    const QString half = copies() + QStringLiteral("/.") + QFileInfo(copy).fileName() + QStringLiteral(".Xa9b2c");
+    QVERIFY(writeFile(half, "[general]\r\n1=An"));
     // A window that has written nothing holds a name too.
     velmora::RecoveryStore idle(copies());
     QVERIFY(QFile::exists(idle.copyPath() + QStringLiteral(".lock")));
@@ -520,6 +523,7 @@ void TestRecovery::onlyCopiesOfWindowsGoneAreOffered()
         QVERIFY(!QFile::exists(copy));
         QVERIFY(QFile::exists(second.copyPath()));
     }
+    QCOMPARE(QFile::exists(half), windowRuns);
     // Whatever it does, a window removes its own copy only.
     second.remove();
     QCOMPARE(QFile::exists(copy), windowRuns);
