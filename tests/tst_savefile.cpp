@@ -302,8 +302,9 @@ void TestSaveFile::fullFileSystemLeavesTheOldFile()
     const QStringList namesBefore = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);
 
     velmora::Game big = gameOfThree();
+    const velmora::TCALCUL first = big.LESPARTIES[1];
     for (int k = 3; k <= 200; ++k)
-        big.storeDeal(k, big.LESPARTIES[1]);
+        big.storeDeal(k, first);
     const auto error = velmora::SAUVE(big, path);
     QVERIFY(error);
     QVERIFY2(error->message.startsWith(QStringLiteral("Le fichier %1 n'a pas pu être enregistré : ").arg(path)),
