@@ -21,7 +21,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -528,12 +527,7 @@ bool TForm1::saveGame(const SaveTarget &target)
     knownFile_.take(path);
     // The game is saved whatever befalls the settings: only say so.
     if (auto error = velmora::writeLastSavedGame(path))
-        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, windowTitle(),
-                                QString::fromStdString(velmora::fill(
-                                    velmora::tr(Msg::rsreglagesnonecrits),
-                                    {QDir::toNativeSeparators(QFileInfo(QStringLiteral("Velmora.ini")).absoluteFilePath())
-                                         .toStdString(),
-                                     error->reason.toStdString()})));
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, windowTitle(), settingsNotWritten(*error));
     // The file now holds the game as it stands: it is the current game.
     NEWSAVE = path;
     history_->markSaved();

@@ -47,3 +47,11 @@ std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path
         return std::nullopt;
     return SaveTarget{path, velmora::SaveOver::GameAlone};
 }
+
+QString settingsNotWritten(const velmora::StorageError &error)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(error.file).absoluteFilePath());
+    const QString why = error.reason.isEmpty() ? error.message : error.reason;
+    return QString::fromStdString(
+        velmora::fill(velmora::tr(velmora::Msg::rsreglagesnonecrits), {file.toStdString(), why.toStdString()}));
+}

@@ -32,3 +32,7 @@ struct KnownGameFile {
 // Nothing when the user answers No to a question: the save dialog is then
 // shown again to choose another name.
 std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path, const KnownGameFile &known);
+
+// What the window says when the game was saved but the settings file,
+// which names it as the last game, could not be written.
+QString settingsNotWritten(const velmora::StorageError &error);
