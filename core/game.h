@@ -70,6 +70,7 @@ struct TCALCUL {
     bool TRIPLE = false;
     bool ANNONCECHELEM = false;
     bool CHELEMOK = false;
+    std::int32_t DONNEUR = 0;  // seat that dealt the deal, 0 when not known
 
     bool operator==(const TCALCUL &o) const;
     bool operator!=(const TCALCUL &o) const { return !(*this == o); }
@@ -106,9 +107,13 @@ public:
     std::int32_t LESCORE = 0;
     std::int32_t PARTIES = 0;
     bool VMCHANGE = false;
+    // The seat that deals the next deal; 0 while nobody was chosen (seat 1
+    // then deals). core/dealerrotation.h says who deals and who sits out.
+    std::int32_t DONNEUR = 0;
 
     // The data side of the reset: one empty deal slot, blank players,
-    // NOMBRE 0. MORTS, PARTIES, VMCHANGE, the roles and LESCORE are kept.
+    // NOMBRE 0 and nobody chosen to deal. MORTS, PARTIES, VMCHANGE, the
+    // roles and LESCORE are kept.
     void RAZ();
 
     // Number of seats the scoring loops over: NOMBRE + MORTS, never above 7.

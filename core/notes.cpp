@@ -100,6 +100,12 @@ std::vector<std::string> dealDetails(const Game &game, int k, const std::string 
     std::string bonus = bonusLine(deal);
     if (!bonus.empty())
         lines.push_back(std::move(bonus));
+    // The dealer, when the deal was stored with one known.
+    if (deal.DONNEUR >= 1 && deal.DONNEUR <= kMaxSeats) {
+        const std::string &dealer = game.JOUEUR[static_cast<std::size_t>(deal.DONNEUR)].NOMS;
+        if (!dealer.empty())
+            lines.push_back(fill(tr(Msg::rsdonneepar), {dealer}));
+    }
     return lines;
 }
 

@@ -32,7 +32,8 @@ std::string bonusLine(const TCALCUL &deal);
 std::vector<std::string> playerSummary(const Game &game, int n, std::int32_t D);
 
 // The details of deal index k: heading (with the deal number and date as
-// given), contract and taker, margin, bonuses. The taker's name is empty
+// given), contract and taker, margin, bonuses, and who dealt it when his seat
+// still bears a name. The taker's name is empty
 // when his seat is not 1 to 7.
 std::vector<std::string> dealDetails(const Game &game, int k, const std::string &numberText,
                                      const std::string &whenText);

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (onePassRead.dealCount != documentRead.dealCount || onePassRead.announced != documentRead.announced ||
         onePassRead.rows != documentRead.rows ||
         onePass.LESPARTIES != viaDocument.LESPARTIES || onePass.JOUEUR != viaDocument.JOUEUR ||
-        onePass.NOMBRE != viaDocument.NOMBRE || onePass.MORTS != viaDocument.MORTS)
+        onePass.NOMBRE != viaDocument.NOMBRE || onePass.MORTS != viaDocument.MORTS ||
+        onePass.DONNEUR != viaDocument.DONNEUR)
         __builtin_trap();  // the two readers read different games
     return 0;
 }

@@ -2,7 +2,8 @@
 // game does; then saves the game and loads it again, which must give the
 // same deals and the same running totals. Every name loaded is UTF-8. The
 // same bytes read in one pass, in two pieces cut anywhere, as a file is
-// loaded, must give the same game as the document.
+// loaded, must give the same game as the document, the next dealer included.
+#include "core/dealerrotation.h"
 #include "core/game.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         velmora::Game onePass;
         const velmora::LoadedGame read = reader.finish(onePass);
         if (read.dealCount != first.dealCount || read.rows != first.rows || onePass.LESPARTIES != game.LESPARTIES ||
-            onePass.JOUEUR != game.JOUEUR || onePass.NOMBRE != game.NOMBRE || onePass.MORTS != game.MORTS)
+            onePass.JOUEUR != game.JOUEUR || onePass.NOMBRE != game.NOMBRE || onePass.MORTS != game.MORTS ||
+            onePass.DONNEUR != game.DONNEUR)
             __builtin_trap();  // the one-pass reader read another game
     }
 
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // of no deal: both show nothing.
     const bool sameRows = first.rows.empty() ? second.dealCount == 0 : first.rows == second.rows;
     if (first.dealCount != second.dealCount || !sameRows || game.totals() != reloaded.totals() ||
-        game.NOMBRE != reloaded.NOMBRE || game.MORTS != reloaded.MORTS)
+        game.NOMBRE != reloaded.NOMBRE || game.MORTS != reloaded.MORTS ||
+        velmora::nextDealer(game) != velmora::nextDealer(reloaded))
         __builtin_trap();  // saving and loading again changed the game
     return 0;
 }

@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth fonts-dejavu-core
+  poppler-utils
   gettext
   qt6-translations-l10n
   desktop-file-utils appstream

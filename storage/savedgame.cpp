@@ -1,5 +1,6 @@
 #include "savedgame.h"
 
+#include "core/dealerrotation.h"
 #include "core/statistics.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
@@ -238,6 +239,7 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
     for (std::int32_t i = 1; i <= loaded.dealCount; ++i)
         game.LESPARTIES[static_cast<std::size_t>(i)] = readDeal(doc, i, dates);
     loaded.rows = game.replayDeals();
+    game.DONNEUR = dealerAfterLoading(game, doc.readInteger(kGeneralSection, fields::kNextDealerKey, 0));
     return loaded;
 }
 
@@ -252,6 +254,7 @@ void storeGame(const Game &game, IniDocument &doc, const DateTimeText &dates)
     // leaves one out.
     const std::int64_t count = std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
     doc.writeInteger(kGeneralSection, "parties", count);
+    doc.writeInteger(kGeneralSection, fields::kNextDealerKey, nextDealer(game));
     for (std::int64_t i = 1; i <= count; ++i)
         writeDeal(doc, static_cast<int>(i), game.LESPARTIES[static_cast<std::size_t>(i)], dates);
 }
@@ -310,9 +313,9 @@ private:
     std::string when_;
 };
 
-// The most bytes one deal section takes: its keys, the number, twenty values
-// of at most a 64-bit number each, and the date-time text.
-constexpr std::size_t kDealSectionBound = 320 + 20 * 24;
+// The most bytes one deal section takes: its keys, the number, twenty-one
+// values of at most a 64-bit number each, and the date-time text.
+constexpr std::size_t kDealSectionBound = 340 + 21 * 24;
 
 }  // namespace
 
@@ -339,6 +342,7 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     w.number("morts", game.MORTS);
     w.number("nombre", game.NOMBRE);
     w.number("parties", deals);
+    w.number(fields::kNextDealerKey, nextDealer(game));
     for (const auto &[key, value] : extraGeneral) {
         w.raw(key.constData(), static_cast<std::size_t>(key.size()));
         w.raw("=");

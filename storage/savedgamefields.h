@@ -16,6 +16,9 @@ namespace velmora::fields {
 // A seat number as a record may hold it: 0 for nobody, else 1 to 7.
 inline std::int32_t seatOrNobody(std::int32_t seat) { return seat >= 0 && seat <= kMaxSeats ? seat : 0; }
 
+// The general section's key of the seat that deals next.
+inline constexpr char kNextDealerKey[] = "donneur";
+
 // "nombre" and "morts" are kept within 0 to 7.
 std::uint8_t countWithinSeats(std::int32_t count);
 
@@ -36,7 +39,8 @@ struct WhenForm {};
 
 // The keys of a deal section in the order they are written, each with the
 // form of its value and the field of the record it holds:
-// X(name, key, form, field).
+// X(name, key, form, field). The dealer comes last: games saved before it
+// was kept lack only that line, and read as dealt by nobody known.
 #define VELMORA_DEAL_KEYS(X)                                                  \
     X(Visible, "visible", FlagForm, VISIBLE)                                  \
     X(Preneur, "preneur", SeatForm, PRENEUR)                                  \
@@ -57,7 +61,8 @@ struct WhenForm {};
     X(Double, "double", FlagForm, DOUBLE)                                     \
     X(Triple, "triple", FlagForm, TRIPLE)                                     \
     X(ChelemOk, "chelemok", FlagForm, CHELEMOK)                               \
-    X(AnnonceChelem, "annoncechelem", FlagForm, ANNONCECHELEM)
+    X(AnnonceChelem, "annoncechelem", FlagForm, ANNONCECHELEM)               \
+    X(Donneur, "donneur", SeatForm, DONNEUR)
 
 // A deal as read from a section without keys: every value its default.
 inline TCALCUL defaultDeal()

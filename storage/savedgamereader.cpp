@@ -1,5 +1,6 @@
 #include "savedgamereader.h"
 
+#include "core/dealerrotation.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
@@ -133,7 +134,7 @@ const char *writtenLine(const char *at, const char *end, const char (&key)[N], d
 constexpr qint32 kWrittenLineRoom = qint32{sizeof "petitauboutpreneur="} + 12;
 
 // The keys of the general section besides the names "1" to "7".
-enum GeneralKey { Morts = kMaxSeats + 1, Nombre, Parties };
+enum GeneralKey { Morts = kMaxSeats + 1, Nombre, Parties, NextDealer };
 
 // A deal section the count takes in but the text does not hold reads as one
 // without keys.
@@ -361,6 +362,8 @@ void SavedGameReader::generalKey(QByteArrayView key, QByteArrayView value)
         which = Nombre;
     else if (ini::equalIgnoringAsciiCase(key, "parties"))
         which = Parties;
+    else if (ini::equalIgnoringAsciiCase(key, fields::kNextDealerKey))
+        which = NextDealer;
     // Only the first key of a name counts.
     if (which < 0 || (m_generalSeen & (1u << which)) != 0)
         return;
@@ -374,6 +377,9 @@ void SavedGameReader::generalKey(QByteArrayView key, QByteArrayView value)
         break;
     case Parties:
         ini::parseInteger(value, m_parties);
+        break;
+    case NextDealer:
+        ini::parseInteger(value, m_donneur);
         break;
     default:
         m_names[which] = ini::unquoted(value).toByteArray();
@@ -475,6 +481,7 @@ LoadedGame SavedGameReader::finish(Game &game, Game::Rows rows)
     game.LESPARTIES = std::move(m_deals);
     m_deals = {};
     loaded.rows = game.replayDeals(rows);
+    game.DONNEUR = dealerAfterLoading(game, m_donneur);
     return loaded;
 }
 

@@ -70,6 +70,7 @@ private:
     std::int32_t m_morts = 0;
     std::int32_t m_nombre = 3;
     std::int32_t m_parties = 0;
+    std::int32_t m_donneur = 0;  // the seat that deals next, as written
 
     // The deal being read: its number, its keys already read (one bit each)
     // and their values, defaults until read.

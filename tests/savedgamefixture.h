@@ -5,17 +5,29 @@
 #include <QString>
 
 // A saved game of four players and two deals, as the program writes it under
-// French regional settings (Bruno takes a garde, then Claire a prise).
+// French regional settings (Anne deals and Bruno takes a garde, then Bruno
+// deals and Claire takes a prise; Claire deals next).
 inline QByteArray exampleGame(const QByteArray &lineEnd = "\r\n")
 {
     QByteArray text =
-        "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=\n6=\n7=\nmorts=0\nnombre=4\nparties=2\n\n"
+        "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=\n6=\n7=\nmorts=0\nnombre=4\nparties=2\ndonneur=3\n\n"
         "[1]\nvisible=1\npreneur=2\nappele=0\nmort1=0\nmort2=0\nattaque=174\ndefense=-58\n"
         "quand=05/03/2011 20:41:07\npoints=45\npointspreneur=1\nnbbouts=2\nboutspreneur=1\ncontrat=2\n"
-        "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n\n"
+        "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n"
+        "donneur=1\n\n"
         "[2]\nvisible=1\npreneur=3\nappele=0\nmort1=0\nmort2=0\nattaque=-84\ndefense=28\n"
         "quand=05/03/2011 20:49:52\npoints=48\npointspreneur=1\nnbbouts=1\nboutspreneur=1\ncontrat=1\n"
-        "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n";
+        "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n"
+        "donneur=2\n";
+    return text.replace("\n", lineEnd);
+}
+
+// The same game as written before the program kept the dealer.
+inline QByteArray exampleGameWithoutDealers(const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray text = exampleGame("\n");
+    for (const char *line : {"donneur=3\n", "donneur=1\n", "donneur=2\n"})
+        text.replace(line, "");
     return text.replace("\n", lineEnd);
 }
 

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "scripteddialogs.h"
 #include "tablefixture.h"
+#include "ui/dealerdisplay.h"
 #include "ui/programwindows.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -181,6 +183,16 @@ void TestCatalogue::everyTextShownIsInTheCatalogue()
         f.MenuItemAnnuler->trigger();
         collectWindows(seen, QStringLiteral("after undo"));
         f.MenuItemRetablir->trigger();
+        // Who deals: chosen through the picker, passed on, offered in a name
+        // field's menu (whose other entries are the toolkit's own).
+        seam.modalSteps.push_back(pickerSteps::choose(QStringLiteral("Claire")));
+        f.dealerDisplay().chooseAction()->trigger();
+        f.dealerDisplay().passAction()->trigger();
+        collectWindows(seen, QStringLiteral("after the deal passed"));
+        {
+            const std::unique_ptr<QMenu> nameMenu(f.dealerDisplay().nameFieldMenu(1));
+            seen.append({QStringLiteral("name field menu"), nameMenu->actions().first()->text()});
+        }
         f.BitBtn2Click();
         f.BitBtn5Click();
         collectWindows(seen, QStringLiteral("statistics and graph shown"));

@@ -38,6 +38,8 @@ Command commandNamed(const QString &name)
         return velmora::cli::runTotals;
     if (name == "stats")
         return velmora::cli::runStats;
+    if (name == "next")
+        return velmora::cli::runNext;
     return velmora::cli::runExport;
 }
 
@@ -77,6 +79,8 @@ private slots:
     void totals_data();
     void totals();
     void stats();
+    void next_data();
+    void next();
     void exportToGivenFile();
     void exportToWorkingDirectory();
     void noGameInTheFile_data();
@@ -135,6 +139,41 @@ void TestCliStorage::stats()
     QCOMPARE(r.out, kExampleStats);
 }
 
+void TestCliStorage::next_data()
+{
+    QTest::addColumn<QByteArray>("game");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray seven = "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=Emma\n6=Farid\n7=Gaby\nmorts=2\n";
+    QTest::newRow("the example: nobody out") << exampleGame() << QByteArray("donneur\tClaire\nmorts\t\n");
+    QTest::newRow("saved before the dealer was kept: seat 1")
+        << exampleGameWithoutDealers() << QByteArray("donneur\tAnne\nmorts\t\n");
+    QTest::newRow("seven names, two out: the dealer and the seat facing him")
+        << seven + "donneur=7\n" << QByteArray("donneur\tGaby\nmorts\tGaby,Claire\n");
+    QTest::newRow("six names, two out")
+        << QByteArray("[general]\n1=A\n2=B\n3=C\n4=D\n5=E\n6=F\nmorts=2\ndonneur=2\n")
+        << QByteArray("donneur\tB\nmorts\tB,E\n");
+    QTest::newRow("five names, one out, after the last deal's dealer")
+        << QByteArray("[general]\n1=A\n2=B\n3=C\n4=D\n5=E\nmorts=1\nparties=1\n\n[1]\npreneur=2\ndonneur=5\n")
+        << QByteArray("donneur\tA\nmorts\tA\n");
+    QTest::newRow("a dealer that is no named seat: seat 1")
+        << seven + "donneur=9\n" << QByteArray("donneur\tAnne\nmorts\tAnne,Denis\n");
+    QTest::newRow("two out asked of four names: nobody out")
+        << QByteArray("[general]\n1=A\n2=B\n3=C\n4=D\nmorts=2\ndonneur=4\n") << QByteArray("donneur\tD\nmorts\t\n");
+}
+
+void TestCliStorage::next()
+{
+    QFETCH(QByteArray, game);
+    QFETCH(QByteArray, expected);
+    const QString path = m_dir.filePath("next.vms");
+    QVERIFY(writeBytes(path, game));
+    const Run r = run(velmora::cli::runNext, {path});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, expected);
+}
+
 void TestCliStorage::exportToGivenFile()
 {
     const QString out = m_dir.filePath("given.csv");
@@ -162,6 +201,7 @@ void TestCliStorage::noGameInTheFile_data()
     QTest::newRow("totals") << "totals";
     QTest::newRow("stats") << "stats";
     QTest::newRow("export") << "export";
+    QTest::newRow("next") << "next";
 }
 
 void TestCliStorage::noGameInTheFile()
@@ -182,7 +222,7 @@ void TestCliStorage::unreadableFile_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
 
-    for (const char *c : {"totals", "stats", "export"}) {
+    for (const char *c : {"totals", "stats", "export", "next"}) {
         QTest::addRow("%s, missing file", c) << c << "missing.vms" << "No such file or directory";
         QTest::addRow("%s, a folder", c) << c << "folder.vms" << "";
         QTest::addRow("%s, over the loading limit", c) << c << "big.vms" << "";
@@ -259,6 +299,9 @@ void TestCliStorage::usageErrors_data()
     QTest::newRow("totals with two files") << "totals" << QStringList{"a", "b"}
                                            << QByteArray("velmora-cli totals: too many arguments");
     QTest::newRow("stats without file") << "stats" << QStringList{} << QByteArray("velmora-cli stats: missing FILE");
+    QTest::newRow("next without file") << "next" << QStringList{} << QByteArray("velmora-cli next: missing FILE");
+    QTest::newRow("next with two files") << "next" << QStringList{"a", "b"}
+                                         << QByteArray("velmora-cli next: too many arguments");
     QTest::newRow("stats with two files") << "stats" << QStringList{"a", "b"}
                                           << QByteArray("velmora-cli stats: too many arguments");
     QTest::newRow("export without file") << "export" << QStringList{} << QByteArray("velmora-cli export: missing FILE");
@@ -310,6 +353,11 @@ void TestCliStorage::realProgram()
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(p.readAllStandardOutput(), kExampleStats);
+
+    p.start(QStringLiteral(VELMORA_CLI_PATH), {"next", m_example});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("donneur\tClaire\nmorts\t\n"));
 
     p.start(QStringLiteral(VELMORA_CLI_PATH), {"export", m_example});
     QVERIFY(p.waitForFinished(20000));

@@ -303,7 +303,9 @@ void TestMainWindow::menu()
             entries << a->text();
         menus << top->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
-    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Annuler, Rétablir, , Quitter",
+    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Choisir le donneur..., "
+                                 "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
+                                 "Exporter en PDF..., , Quitter",
                                  "Stats: Voir les stats, Voir le graphique",
                                  "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..."}));
 }

@@ -48,6 +48,8 @@ void TestMessages::defaultTexts_data()
     QTest::newRow("second of the twins") << int(Msg::rsdetailduscore) << QByteArray("D\xc3\xa9tail du score");
     QTest::newRow("cancelled deal") << int(Msg::rspartienulle) << QByteArray("ATTENTION, partie annul\xc3\xa9" "e");
     QTest::newRow("question") << int(Msg::rsquitaitlepre) << QByteArray("Qui \xc3\xa9tait le preneur ?");
+    QTest::newRow("the dealer, a placeholder") << int(Msg::rsdonneur) << QByteArray("Donneur : %s");
+    QTest::newRow("who deals") << int(Msg::rsquidonne) << QByteArray("Qui donne ?");
 }
 
 void TestMessages::defaultTexts()

@@ -108,6 +108,21 @@ void TestNotes::dealDetails_data()
     QTest::newRow("unknown contract code gives no name")
         << velmora::TCALCUL(DealBuilder().contrat(3).points(41).bouts(2).roles(1))
         << QStringList{head, "contrat demandé par Nord : ", "gagné de 0"};
+
+    auto dealtBy = [](int seat) {
+        velmora::TCALCUL d = DealBuilder().contrat(2).points(48).bouts(2).petit(1).poignee(1).roles(1);
+        d.DONNEUR = seat;
+        return d;
+    };
+    QTest::newRow("dealer named last")
+        << dealtBy(4) << QStringList{head, "contrat demandé par Nord : garde", "gagné de 7",
+                                     "primes petit au bout(preneur) poignée simple", "donnée par Ouest"};
+    QTest::newRow("dealer without a name: no line")
+        << dealtBy(6) << QStringList{head, "contrat demandé par Nord : garde", "gagné de 7",
+                                     "primes petit au bout(preneur) poignée simple"};
+    QTest::newRow("dealer outside the seats: no line")
+        << dealtBy(9) << QStringList{head, "contrat demandé par Nord : garde", "gagné de 7",
+                                     "primes petit au bout(preneur) poignée simple"};
 }
 
 void TestNotes::dealDetails()

@@ -1,6 +1,7 @@
 #include "dealbuilder.h"
 #include "savedgamefixture.h"
 
+#include "core/dealerrotation.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
@@ -59,7 +60,7 @@ LoadedGame load(Game &game, const QString &path)
 bool sameLoad(const Game &a, const LoadedGame &la, const Game &b, const LoadedGame &lb)
 {
     return la.dealCount == lb.dealCount && la.rows == lb.rows && a.LESPARTIES == b.LESPARTIES &&
-           a.JOUEUR == b.JOUEUR && a.NOMBRE == b.NOMBRE && a.MORTS == b.MORTS;
+           a.JOUEUR == b.JOUEUR && a.NOMBRE == b.NOMBRE && a.MORTS == b.MORTS && a.DONNEUR == b.DONNEUR;
 }
 
 // `text` read in one pass, given to the reader in pieces of `piece` bytes
@@ -143,6 +144,9 @@ private slots:
     void handEditedGames_data();
     void handEditedGames();
     void cancelledDealSavedAsZeros();
+    void dealers_data();
+    void dealers();
+    void gameWithoutDealersLoadsAsBefore();
     void badInput_data();
     void badInput();
     void onePassReadsAsTheDocument_data();
@@ -529,7 +533,81 @@ void TestSavedGame::cancelledDealSavedAsZeros()
              QByteArray("[1]\r\nvisible=0\r\npreneur=0\r\nappele=0\r\nmort1=0\r\nmort2=0\r\nattaque=0\r\ndefense=0\r\n"
                         "quand=30/12/1899\r\npoints=0\r\npointspreneur=0\r\nnbbouts=0\r\nboutspreneur=0\r\ncontrat=0\r\n"
                         "petitaubout=0\r\npetitauboutpreneur=0\r\nsimple=0\r\ndouble=0\r\ntriple=0\r\nchelemok=0\r\n"
-                        "annoncechelem=0\r\n\r\n[2]\r\n")));
+                        "annoncechelem=0\r\ndonneur=0\r\n\r\n[2]\r\n")));
+}
+
+// The dealers of a file as loading reads them: each deal's own, and the next
+// dealer from the general section, else after the last deal's dealer.
+void TestSavedGame::dealers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<QList<int>>("dealers");
+
+    const QByteArray example = exampleGame("\n");
+    auto with = [&example](std::initializer_list<std::pair<const char *, const char *>> changes) {
+        QByteArray text = example;
+        for (const auto &[from, to] : changes)
+            text.replace(from, to);
+        return text;
+    };
+    QTest::newRow("as written") << example << 3 << QList<int>{1, 2};
+    QTest::newRow("without any dealer: seat 1") << exampleGameWithoutDealers("\n") << 1 << QList<int>{0, 0};
+    QTest::newRow("general names a seat") << with({{"donneur=3\n", "donneur=4\n"}}) << 4 << QList<int>{1, 2};
+    QTest::newRow("general 0: after the last deal's dealer") << with({{"donneur=3\n", "donneur=0\n"}}) << 3
+                                                             << QList<int>{1, 2};
+    QTest::newRow("general missing, last dealer at the end wraps")
+        << with({{"donneur=3\n", ""}, {"donneur=2\n", "donneur=4\n"}}) << 1 << QList<int>{1, 4};
+    QTest::newRow("general beyond the names") << with({{"donneur=3\n", "donneur=5\n"}}) << 3 << QList<int>{1, 2};
+    QTest::newRow("general not a number") << with({{"donneur=3\n", "donneur=deux\n"}}) << 3 << QList<int>{1, 2};
+    QTest::newRow("general negative") << with({{"donneur=3\n", "donneur=-2\n"}}) << 3 << QList<int>{1, 2};
+    QTest::newRow("general beyond 32 bits") << with({{"donneur=3\n", "donneur=99999999999\n"}}) << 3
+                                            << QList<int>{1, 2};
+    QTest::newRow("every value bad: seat 1")
+        << with({{"donneur=3\n", "donneur=8\n"}, {"donneur=1\n", "donneur=-1\n"}, {"donneur=2\n", "donneur=x\n"}})
+        << 1 << QList<int>{0, 0};
+    QTest::newRow("last dealer not named")
+        << with({{"donneur=3\n", ""}, {"donneur=2\n", "donneur=6\n"}}) << 1 << QList<int>{1, 6};
+    QTest::newRow("key in capitals") << with({{"donneur=3\n", "Donneur=2\n"}}) << 2 << QList<int>{1, 2};
+}
+
+void TestSavedGame::dealers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, next);
+    QFETCH(QList<int>, dealers);
+    Game g;
+    const LoadedGame loaded = loadText(g, text);
+    QCOMPARE(loaded.dealCount, int(dealers.size()));
+    QCOMPARE(velmora::nextDealer(g), next);
+    for (qsizetype k = 1; k <= dealers.size(); ++k)
+        QCOMPARE(g.LESPARTIES[static_cast<std::size_t>(k)].DONNEUR, dealers.at(k - 1));
+
+    // Written again, the file names the same dealers, and so does the text
+    // of a new file.
+    IniDocument doc;
+    doc.parse(text);
+    velmora::storeGame(g, doc, velmora::DateTimeText());
+    for (const QByteArray &written : {doc.toBytes(), velmora::savedGameText(g, velmora::DateTimeText())}) {
+        Game again;
+        loadText(again, written);
+        QCOMPARE(velmora::nextDealer(again), next);
+        QCOMPARE(again.LESPARTIES, g.LESPARTIES);
+    }
+}
+
+// A game saved before the dealer was kept gives the same game, and the
+// deal goes to seat 1.
+void TestSavedGame::gameWithoutDealersLoadsAsBefore()
+{
+    Game withDealers;
+    const LoadedGame a = loadText(withDealers, exampleGame());
+    Game without;
+    const LoadedGame b = loadText(without, exampleGameWithoutDealers());
+    QCOMPARE(rowsText(b, 4), rowsText(a, 4));
+    QCOMPARE(without.JOUEUR, withDealers.JOUEUR);
+    QCOMPARE(without.DONNEUR, 0);
+    QCOMPARE(velmora::nextDealer(without), 1);
 }
 
 void TestSavedGame::textInOnePassIsTheDocumentsText_data()
@@ -793,7 +871,7 @@ void TestSavedGame::randomTextsReadAlike()
         "quand=06/03/2011 01:00:00", "quand=06/03/2011", "quand=bad", "points=41", "points= 56 ", "points=+3",
         "pointspreneur=0", "nbbouts=2", "nbbouts=3", "boutspreneur=0", "contrat=1", "contrat=4", "contrat=6",
         "petitaubout=1", "petitauboutpreneur=0", "simple=1", "double=1", "triple=1", "chelemok=1",
-        "annoncechelem=1", "1=Anne", "2=\"Bo\"", "3=\xE9", "nombre=5", "nombre=4", "morts=1", "parties=3",
+        "annoncechelem=1", "donneur=2", "donneur=9", "DONNEUR=3", "donneur=x", "1=Anne", "2=\"Bo\"", "3=\xE9", "nombre=5", "nombre=4", "morts=1", "parties=3",
         "parties=2", "parties=-1", "; comment", "#x=1", "=3", "lonely", "  points = 12  "};
     const std::vector<QByteArray> ends = {"\r\n", "\n", "\r", "\r\r\n", " \r\n"};
     std::mt19937 random(20261215);

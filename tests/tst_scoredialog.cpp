@@ -583,6 +583,7 @@ void TestScoreDialog::okStoresAndApplies()
     t.counter.setText(QStringLiteral("2"));
     t.game.storeDeal(2, TCALCUL{});
     t.dialog.Edit2->setText(QStringLiteral("3"));
+    t.game.DONNEUR = 4;
     seam.modalSteps = {enterDeal([](Tformcalc &d) { enter(d, pointsOnly("45")); }), pickerSteps::choose("Bruno")};
     const double before = QDate(1899, 12, 30).daysTo(QDate::currentDate());
 
@@ -612,6 +613,9 @@ void TestScoreDialog::okStoresAndApplies()
     QCOMPARE(t.game.JOUEUR[2].NBGAGNE, 1);
     QVERIFY(t.game.VMCHANGE);
     QCOMPARE(t.game.LESCORE, 58);
+    // Dealt by the last seat; the deal goes round to seat 1.
+    QCOMPARE(d.DONNEUR, 4);
+    QCOMPARE(t.game.DONNEUR, 1);
 }
 
 void TestScoreDialog::okResetsForTheNextDeal()

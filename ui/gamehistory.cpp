@@ -57,6 +57,27 @@ private:
     bool appendOnce_;
 };
 
+// The next dealer moved, with both seats.
+class DealerChange : public QUndoCommand {
+public:
+    DealerChange(GameHistory &history, GameHistory::DealerMove move, std::int32_t before, std::int32_t after)
+        : QUndoCommand(velmora::msg(move == GameHistory::DealerMove::Chosen ? velmora::Msg::rschangementdonneur
+                                                                            : velmora::Msg::rsdonnepassee)),
+          history_(history),
+          before_(before),
+          after_(after)
+    {
+    }
+
+    void redo() override { history_.setDealer(after_); }
+    void undo() override { history_.setDealer(before_); }
+
+private:
+    GameHistory &history_;
+    std::int32_t before_;
+    std::int32_t after_;
+};
+
 }  // namespace
 
 GameHistory::GameHistory(velmora::Game &game, QObject *parent) : QObject(parent), game_(game)
@@ -75,6 +96,7 @@ DealSlot GameHistory::slot(int k, const QString &counter) const
     if (k >= 1 && static_cast<std::size_t>(k) < s.tableSize)
         s.record = game_.LESPARTIES[static_cast<std::size_t>(k)];
     s.counter = counter;
+    s.nextDealer = game_.DONNEUR;
     return s;
 }
 
@@ -83,8 +105,20 @@ void GameHistory::record(Kind kind, int k, const DealSlot &before, const DealSlo
     stack_.push(new DealChange(*this, kind, k, before, after, L));
 }
 
+void GameHistory::recordDealer(DealerMove move, std::int32_t before, std::int32_t after)
+{
+    stack_.push(new DealerChange(*this, move, before, after));
+}
+
+void GameHistory::setDealer(std::int32_t seat)
+{
+    game_.DONNEUR = seat;
+    emit dealerMoved();
+}
+
 void GameHistory::restore(int k, const DealSlot &slot)
 {
+    game_.DONNEUR = slot.nextDealer;
     game_.restoreDeal(k, slot.tableSize, slot.record);
     const Rows rows = game_.replayDeals();
     emit replayed(k, slot.counter, rows);
@@ -92,6 +126,7 @@ void GameHistory::restore(int k, const DealSlot &slot)
 
 void GameHistory::append(int k, const DealSlot &slot, std::int32_t L)
 {
+    game_.DONNEUR = slot.nextDealer;
     game_.storeDeal(k, slot.record);
     game_.AJOUTEPARTIE(k, L);
     emit dealAppended(k, slot.counter);

@@ -12,16 +12,18 @@
 #include <vector>
 
 // Deal slot k of the game at one moment: the length of the deal table, the
-// record at index k (all zero when k is past the end) and the text of the
-// deals counter.
+// record at index k (all zero when k is past the end), the text of the
+// deals counter and the seat that deals next.
 struct DealSlot {
     std::size_t tableSize = 1;
     velmora::TCALCUL record;
     QString counter;
+    std::int32_t nextDealer = 0;
 };
 
 // The changes made to the game during this run, for "Annuler" and
-// "Rétablir": a deal added, replaced, edited or cancelled. Each step keeps
+// "Rétablir": a deal added, replaced, edited or cancelled, the dealer
+// chosen, or a deal where everybody passed. Each step keeps
 // deal k's slot before and after the change, so undoing or redoing it puts
 // the deals and the counter back exactly; every other deal is left alone and
 // the game is scored again from its records, as loading does.
@@ -48,6 +50,13 @@ public:
     // alone); every other application scores the game again.
     void record(Kind kind, int k, const DealSlot &before, const DealSlot &after, std::int32_t L = 0);
 
+    // Records a move of the next dealer from `before` to `after` and applies
+    // it: the dealer chosen, or the deal passed on when everybody passed.
+    enum class DealerMove { Chosen, AllPassed };
+    void recordDealer(DealerMove move, std::int32_t before, std::int32_t after);
+    // Puts the next dealer at `seat`.
+    void setDealer(std::int32_t seat);
+
     // Forgets every step: a game was loaded, or a new one started. A game
     // that counted as changed still does.
     void clear();
@@ -66,6 +75,8 @@ signals:
     // Slot k changed and the game was scored again: `rows` holds the running
     // totals after each deal (nothing for a cancelled one).
     void replayed(int k, const QString &counter, const Rows &rows);
+    // The next dealer moved without any deal changing.
+    void dealerMoved();
     // After every change of the game, done, undone or redone.
     void changed();
 

@@ -1,14 +1,17 @@
 #include "mainwindow.h"
 
+#include "core/dealerrotation.h"
 #include "core/explanation.h"
 #include "core/statistics.h"
 #include "browser.h"
+#include "dealerdisplay.h"
 #include "gamehistory.h"
 #include "gamerecovery.h"
 #include "replaydisplay.h"
 #include "gridgestures.h"
 #include "mnemonic.h"
 #include "scoredialog.h"
+#include "sheetprinting.h"
 #include "storage/csvexport.h"
 #include "storage/savedgame.h"
 #include "storage/settings.h"
@@ -140,10 +143,16 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     });
     recovery_ = new GameRecovery(game_, *this);
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
+    printing_ = new SheetPrinting(
+        this,
+        [this] { return velmora::sheetSource(game_, NEWSAVE, velmora::wholeNumberOrZero(Edit13->text().toStdString())); },
+        [this] { return NEWSAVE; });
     buildControls();
     buildMenu();
     BROWSER = velmora::readBrowserSetting();
     setCaptions();
+    dealer_ = new DealerDisplay(game_, *history_, *this, centralWidget(), Label4);
+    MenuItem1->insertActions(MenuItemAnnuler, {dealer_->chooseAction(), dealer_->passAction()});
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     move(276, 31);
     qApp->installEventFilter(this);
@@ -315,6 +324,11 @@ void TForm1::buildMenu()
     MenuItem1->addAction(MenuItemAnnuler);
     MenuItem1->addAction(MenuItemRetablir);
     MenuItem1->addSeparator();
+    MenuItemImprimer = MenuItem1->addAction(msg(Msg::rsimprimer), printing_, &SheetPrinting::print);
+    MenuItemImprimer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    MenuItemApercu = MenuItem1->addAction(msg(Msg::rsapercuavantimpression), printing_, &SheetPrinting::preview);
+    MenuItemExporterPdf = MenuItem1->addAction(msg(Msg::rsexporterenpdf), printing_, &SheetPrinting::exportPdf);
+    MenuItem1->addSeparator();
     MenuItem5 = entry(MenuItem1, QStringLiteral("Quitter"), &TForm1::BitBtn1Click);
     MenuItem7 = MainMenu1->addMenu(QStringLiteral("Stats"));
     MenuItem8 = entry(MenuItem7, QStringLiteral("Voir les stats"), &TForm1::BitBtn2Click);
@@ -371,12 +385,21 @@ void TForm1::setScoreDialog(Tformcalc *dialog)
         after.tableSize = std::max(before.tableSize, static_cast<std::size_t>(stored.k) + 1);
         after.record = stored.record;
         after.counter = stored.counter;
+        after.nextDealer = velmora::nextDealerAfterStoring(game_, stored.k, stored.record.DONNEUR);
         using Kind = Tformcalc::StoredDeal::Kind;
         const GameHistory::Kind kind = stored.kind == Kind::Edit      ? GameHistory::Kind::Edit
                                        : stored.kind == Kind::Replace ? GameHistory::Kind::Replace
                                                                       : GameHistory::Kind::Add;
         history_->record(kind, stored.k, before, after, stored.L);
     };
+}
+
+void TForm1::setNamePicker(TFormQui *picker) { dealer_->setNamePicker(picker); }
+
+void TForm1::refreshDealer()
+{
+    if (dealer_)
+        dealer_->refresh();
 }
 
 QLineEdit *TForm1::nameField(int seat) const
@@ -416,6 +439,7 @@ void TForm1::RAZ()
         for (int col = 0; col < 4; ++col)
             StringGrid1->setCells(col, row, QString());
     }
+    refreshDealer();
     quiet_ = wasQuiet;
 }
 
@@ -462,6 +486,7 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm
     // last deals.
     recomputeColumnWidth();
     StringGrid1->showRow(StringGrid1->rowCount() - 1);
+    refreshDealer();
     quiet_ = wasQuiet;
 }
 
@@ -748,6 +773,7 @@ void TForm1::seatTyped(int seat)
     game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
     if (seat == 3)
         StringGrid1->setCells(3, 0, t);
+    refreshDealer();
 }
 
 void TForm1::Edit1EditingDone() { seatEditingDone(1); }
@@ -770,6 +796,7 @@ void TForm1::seatEditingDone(int seat)
             scoreField(seat)->show();
         recomputeColumnWidth();
         StringGrid1->setCells(seat, 0, t);
+        refreshDealer();
         inEditingDone_ = false;
         return;
     }
@@ -792,6 +819,7 @@ void TForm1::seatEditingDone(int seat)
     }
     game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
     StringGrid1->setCells(seat, 0, t);
+    refreshDealer();
     inEditingDone_ = false;
 }
 
@@ -814,6 +842,7 @@ void TForm1::workOutTableSize()
         pressDeadButton(0);
     game_.NOMBRE = nombre;
     game_.MORTS = static_cast<std::uint8_t>(std::max(deadSelector->checkedId(), 0));
+    refreshDealer();
 }
 
 // The dialog's "Ok" stores the deal through the game's history, which shows

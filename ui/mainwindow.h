@@ -24,8 +24,11 @@ class QMenuBar;
 class QMouseEvent;
 class QPushButton;
 class QToolButton;
+class DealerDisplay;
 class GameHistory;
 class GameRecovery;
+class TFormQui;
+class SheetPrinting;
 class TStringGrid;
 class Tformcalc;
 
@@ -52,6 +55,11 @@ public:
 
     // The changes made to the game during this run, for undo and redo.
     GameHistory &history() { return *history_; }
+
+    // Who deals next, and the commands that move the deal.
+    DealerDisplay &dealerDisplay() { return *dealer_; }
+    // The name picker, which also asks who deals.
+    void setNamePicker(TFormQui *picker);
 
     // Cancels deal k (a row of the deals grid): the deal leaves the game at
     // once and the game is shown scored again. A row without a deal, or a
@@ -158,6 +166,9 @@ public:
     QAction *MenuItemModifier;
     QAction *MenuItemAnnuler;
     QAction *MenuItemRetablir;
+    QAction *MenuItemImprimer;
+    QAction *MenuItemApercu;
+    QAction *MenuItemExporterPdf;
     QAction *MenuItem5;
     QMenu *MenuItem7;
     QAction *MenuItem8;
@@ -241,10 +252,15 @@ private:
     void pressDeadButton(int dead);
     bool isFirstKeyReceiver(QObject *watched, QEvent *event);
 
+    // Shows the dealer again after the names or the game changed.
+    void refreshDealer();
+
     velmora::Game &game_;
     Tformcalc *formcalc_ = nullptr;
     GameHistory *history_ = nullptr;
     GameRecovery *recovery_ = nullptr;
+    DealerDisplay *dealer_ = nullptr;
+    SheetPrinting *printing_ = nullptr;
     // The game file as it was when loaded or last saved.
     KnownGameFile knownFile_;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};

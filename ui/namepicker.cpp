@@ -228,4 +228,21 @@ bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent, const KnownR
     return true;
 }
 
+int askDealer(Game &game, TFormQui &picker, int current)
+{
+    // The picker's Ok fills the first empty role: the roles are kept aside
+    // and the seat read from the line chosen.
+    const std::uint8_t roles[] = {game.TPRENEUR, game.TAPPELE, game.TMORT1, game.TMORT2};
+    game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
+    offerNames(game, picker, {});
+    const bool answered = ask(picker, Msg::rsquidonne, current);
+    const int line = picker.selectedLine();
+    const int seat = answered && line >= 0 ? picker.QUI(line) : 0;
+    game.TPRENEUR = roles[0];
+    game.TAPPELE = roles[1];
+    game.TMORT1 = roles[2];
+    game.TMORT2 = roles[3];
+    return seat;
+}
+
 }  // namespace velmora

@@ -61,4 +61,9 @@ struct KnownRoles {
 };
 bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent, const KnownRoles &known = {});
 
+// "Qui donne ?": the picker offers every named seat with `current` selected.
+// The seat chosen, or 0 when the user cancels or chooses nothing; the roles
+// of the deal being entered are left as they were.
+int askDealer(Game &game, TFormQui &picker, int current);
+
 }  // namespace velmora

@@ -19,6 +19,7 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
     gestures_.setCancelCommand([this](int k) { Form1.cancelDeal(k); });
     Form1.setScoreDialog(&formcalc);
     formcalc.setNamePicker(&FormQui);
+    Form1.setNamePicker(&FormQui);
     formcalc.helpCommand = [this] { Form1.HelpBtn1Click(); };
 
     TForm1::Hooks &h = Form1.hooks;

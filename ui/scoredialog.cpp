@@ -1,5 +1,7 @@
 #include "scoredialog.h"
 
+#include "core/dealerrotation.h"
+
 #include "core/explanation.h"
 #include "core/scoring.h"
 #include "dialogseam.h"
@@ -461,10 +463,19 @@ void Tformcalc::OKBtnClick()
                                 velmora::msg(velmora::Msg::rsladonneexiste, {QString::number(*k)})))
         return;
 
+    // A corrected deal keeps its dealer; any other is dealt as the table's
+    // rotation says, and its dead seats are offered first.
     velmora::KnownRoles known;
+    std::int32_t dealer = 0;
     if (editing) {
         const velmora::TCALCUL &old = game_.LESPARTIES[index];
         known = {old.PRENEUR, old.APPELE, old.MORT1, old.MORT2};
+        dealer = old.DONNEUR;
+    } else {
+        dealer = velmora::dealerOfDeal(game_, *k);
+        const velmora::DeadSeats dead = velmora::deadSeatsOf(game_, dealer, game_.MORTS);
+        known.dead1 = dead.first;
+        known.dead2 = dead.second;
     }
     if (!picker_ || !velmora::askRoles(game_, *picker_, this, known))
         return;
@@ -480,6 +491,7 @@ void Tformcalc::OKBtnClick()
     deal.APPELE = game_.TAPPELE;
     deal.MORT1 = game_.TMORT1;
     deal.MORT2 = game_.TMORT2;
+    deal.DONNEUR = dealer;
     // A corrected deal keeps the date it was first played.
     deal.QUAND = (editing || replacing) ? game_.LESPARTIES[index].QUAND
                                         : velmora::dayCountOf(QDateTime::currentDateTime());
@@ -511,6 +523,7 @@ void Tformcalc::OKBtnClick()
 void Tformcalc::storeHere(const StoredDeal &stored)
 {
     const auto index = static_cast<std::size_t>(stored.k);
+    game_.DONNEUR = velmora::nextDealerAfterStoring(game_, stored.k, stored.record.DONNEUR);
     if (index >= game_.LESPARTIES.size()) {
         game_.storeDeal(stored.k, stored.record);
         game_.AJOUTEPARTIE(stored.k, stored.L);

@@ -13,5 +13,9 @@ int runExplain(const std::vector<std::string> &args, std::ostream &out, std::ost
 int runTotals(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runStats(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// Who deals next in a saved game, and who sits that deal out.
+int runNext(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// The score sheet of a saved game as a PDF file.
+int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace velmora::cli

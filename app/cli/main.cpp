@@ -14,7 +14,9 @@ const char kUsage[] =
     "  explain [options]   explain a deal's score in words (velmora-cli explain --help)\n"
     "  totals FILE         each player's running total in a saved game\n"
     "  stats FILE          the statistics table of a saved game\n"
-    "  export FILE [OUT]   the deals of a saved game as CSV (default OUT: exportvelmora.csv)\n";
+    "  export FILE [OUT]   the deals of a saved game as CSV (default OUT: exportvelmora.csv)\n"
+    "  next FILE           who deals next in a saved game, and who sits that deal out\n"
+    "  pdf FILE OUT.pdf    the score sheet of a saved game as PDF ([--paper a4|letter])\n";
 
 struct Command {
     const char *name;
@@ -26,6 +28,8 @@ const Command kCommands[] = {
     {"totals", velmora::cli::runTotals},
     {"stats", velmora::cli::runStats},
     {"export", velmora::cli::runExport},
+    {"next", velmora::cli::runNext},
+    {"pdf", velmora::cli::runPdf},
 };
 
 }  // namespace

@@ -1,0 +1,456 @@
+#include "core/game.h"
+#include "dealbuilder.h"
+#include "savedgamefixture.h"
+#include "scripteddialogs.h"
+#include "storage/savedgame.h"
+#include "ui/sheetprinting.h"
+
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <unistd.h>
+
+// The score sheet read back from its PDF with the poppler tools, as any
+// reader would get it: its text, its pages, its fonts and its pictures.
+namespace {
+
+struct GameSpec {
+    QStringList names;
+    int nombre = 4;
+    int morts = 0;
+    int deals = 10;
+    QList<int> cancelled;
+};
+
+// Deal k of a made-up evening: every contract, side and role in turn.
+velmora::TCALCUL dealOf(int k, const GameSpec &g)
+{
+    const int seats = g.nombre + g.morts;
+    const int taker = 1 + k % seats;
+    std::int32_t dead1 = 0, dead2 = 0;
+    if (g.morts >= 1)
+        dead1 = 1 + (taker + 1) % seats;
+    if (g.morts >= 2)
+        dead2 = 1 + (taker + 2) % seats;
+    std::int32_t called = 0;
+    if (g.nombre == 5) {
+        called = taker;
+        for (int s = 1; s <= seats && called == taker; ++s) {
+            const int c = 1 + (taker + 2 + s) % seats;
+            if (c != dead1 && c != dead2 && (k % 4 != 0))
+                called = c;
+        }
+    }
+    static const int contracts[] = {1, 2, 4, 6};
+    velmora::TCALCUL d = DealBuilder()
+                             .points(30 + (k * 7) % 40, k % 3 != 0)
+                             .bouts(k % 4)
+                             .contrat(contracts[k % 4])
+                             .poignee(k % 9 == 0 ? 1 : 0)
+                             .roles(taker, called, dead1, dead2);
+    d.NUMERO = k;
+    d.VISIBLE = !g.cancelled.contains(k);
+    d.QUAND = 46005.8 + k * 0.002;
+    return d;
+}
+
+void writeGame(const QString &path, const GameSpec &g)
+{
+    velmora::Game game;
+    game.NOMBRE = static_cast<std::uint8_t>(g.nombre);
+    game.MORTS = static_cast<std::uint8_t>(g.morts);
+    for (int n = 1; n <= g.names.size(); ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = g.names.at(n - 1).toStdString();
+    for (int k = 1; k <= g.deals; ++k)
+        game.storeDeal(k, dealOf(k, g));
+    game.replayDeals();
+    QVERIFY(!velmora::SAUVE(game, path));
+}
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.remove("LANGUAGE");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+Run cli(const QStringList &args) { return run(QStringLiteral(VELMORA_CLI_PATH), args); }
+
+int pageCount(const QString &pdf)
+{
+    const Run r = run(QStringLiteral("pdfinfo"), {pdf});
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(r.out));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pageSize(const QString &pdf)
+{
+    const Run r = run(QStringLiteral("pdfinfo"), {pdf});
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+)")).match(QString::fromUtf8(r.out));
+    return m.captured(1);
+}
+
+QString pdfText(const QString &pdf)
+{
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out);
+}
+
+QList<qint64> numbersIn(const QString &line)
+{
+    QList<qint64> v;
+    auto it = QRegularExpression(QStringLiteral("[+-]?\\d+")).globalMatch(line);
+    while (it.hasNext())
+        v << it.next().captured(0).toLongLong();
+    return v;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(GameSpec)
+
+class TestSheetPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sheetText_data();
+    void sheetText();
+    void pagesFollowTheDeals();
+    void fontsEmbeddedAndPagesRender_data();
+    void fontsEmbeddedAndPagesRender();
+    void orientationAndPaper_data();
+    void orientationAndPaper();
+    void badInput_data();
+    void badInput();
+    void fromTheMenu();
+    void optionalColumns_data();
+    void optionalColumns();
+    void damagedGameFailsTheCheck();
+
+private:
+    QTemporaryDir dir_;
+    QString gamePath(const QString &name, const GameSpec &g)
+    {
+        const QString path = dir_.filePath(name + QStringLiteral(".vms"));
+        if (!QFile::exists(path))
+            writeGame(path, g);
+        return path;
+    }
+};
+
+namespace {
+
+const GameSpec kFour{{"Anne", "Bruno", "Claire", "Denis"}, 4, 0, 12, {}};
+const GameSpec kFiveLong{{"Anne-Sophie de La Rochefoucauld-Montmorency", "Bertrand", "Claire",
+                          "Didier Deschamps-Vallée du Grand Large", "Éloïse"},
+                         5, 0, 30, {7}};
+const GameSpec kSevenDead{{"Xavier", "Yves", "Zoé", "Wanda Maximilienne", "Victor", "Ursule", "Théo"}, 5, 2, 60, {3, 41}};
+
+}  // namespace
+
+void TestSheetPdf::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    for (const char *tool : {"pdftotext", "pdfinfo", "pdffonts", "pdftoppm"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+}
+
+void TestSheetPdf::sheetText_data()
+{
+    QTest::addColumn<GameSpec>("game");
+    QTest::newRow("four players") << kFour;
+    QTest::newRow("five, long names, a cancelled deal") << kFiveLong;
+    QTest::newRow("seven, two sitting out, cancelled deals") << kSevenDead;
+}
+
+// Every name, every deal's line, a cancelled deal marked, and bilans that
+// are the totals the command line gives.
+void TestSheetPdf::sheetText()
+{
+    QFETCH(GameSpec, game);
+    const QString name = QStringLiteral("soiree%1").arg(game.names.size());
+    const QString vms = gamePath(name, game);
+    const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
+    const Run made = cli({"pdf", vms, pdf});
+    QCOMPARE(made.status, 0);
+    QCOMPARE(made.err, QByteArray());
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Feuille de marque")));
+    QVERIFY(text.contains(QFileInfo(vms).fileName()));
+    for (const QString &player : game.names)
+        QVERIFY2(text.contains(player), qPrintable(player));
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int k = 1; k <= game.deals; ++k) {
+        const QRegularExpression line(QStringLiteral("^\\s*%1\\s+\\S").arg(k));
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return line.match(l).hasMatch(); });
+        QVERIFY2(found != lines.end(), qPrintable(QStringLiteral("deal %1").arg(k)));
+        QCOMPARE(found->contains(QStringLiteral("annulée")), game.cancelled.contains(k));
+    }
+
+    const Run totals = cli({"totals", vms});
+    QCOMPARE(totals.status, 0);
+    QList<qint64> expected;
+    for (const QByteArray &l : totals.out.split('\n')) {
+        if (!l.isEmpty())
+            expected << l.split('\t').last().toLongLong();
+    }
+    const auto bilan = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.trimmed().startsWith(QStringLiteral("Bilan")); });
+    QVERIFY(bilan != lines.end());
+    QCOMPARE(numbersIn(*bilan), expected);
+    QVERIFY(text.contains(QStringLiteral("Contrôle : 0")));
+}
+
+// The deals' table takes more pages as the game grows, and every page
+// says which it is.
+void TestSheetPdf::pagesFollowTheDeals()
+{
+    int before = 0;
+    for (const int deals : {10, 100, 1000}) {
+        const GameSpec g{{"Anne", "Bruno", "Claire", "Denis"}, 4, 0, deals, {deals / 2}};
+        const QString vms = gamePath(QStringLiteral("long%1").arg(deals), g);
+        const QString pdf = dir_.filePath(QStringLiteral("long%1.pdf").arg(deals));
+        QCOMPARE(cli({"pdf", vms, pdf}).status, 0);
+        const int pages = pageCount(pdf);
+        QVERIFY2(pages > before, qPrintable(QStringLiteral("%1 deals: %2 pages").arg(deals).arg(pages)));
+        // No page holds more than a hundred deals' lines.
+        QVERIFY(pages > deals / 100);
+        const QString text = pdfText(pdf);
+        for (int p = 1; p <= pages; ++p)
+            QVERIFY(text.contains(QStringLiteral("page %1 / %2").arg(p).arg(pages)));
+        QCOMPARE(text.contains(QStringLiteral("Report")), pages > 2);
+        before = pages;
+    }
+}
+
+void TestSheetPdf::fontsEmbeddedAndPagesRender_data()
+{
+    QTest::addColumn<GameSpec>("game");
+    QTest::newRow("four players") << kFour;
+    QTest::newRow("seven, two sitting out, cancelled deals") << kSevenDead;
+}
+
+void TestSheetPdf::fontsEmbeddedAndPagesRender()
+{
+    QFETCH(GameSpec, game);
+    const QString vms = gamePath(QStringLiteral("render%1").arg(game.names.size()), game);
+    const QString pdf = dir_.filePath(QStringLiteral("render%1.pdf").arg(game.names.size()));
+    QCOMPARE(cli({"pdf", vms, pdf}).status, 0);
+
+    const Run fonts = run(QStringLiteral("pdffonts"), {pdf});
+    QCOMPARE(fonts.status, 0);
+    const QStringList rows = QString::fromUtf8(fonts.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!rows.isEmpty());
+    for (const QString &row : rows) {
+        // name, type words, encoding, then emb sub uni: the embedding is
+        // the fourth field from the end.
+        const QStringList fields = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(fields.size() >= 6 && fields.at(fields.size() - 5) == QStringLiteral("yes"), qPrintable(row));
+    }
+
+    QTemporaryDir pictures;
+    const Run drawn = run(QStringLiteral("pdftoppm"), {"-r", "20", "-png", pdf, pictures.filePath("page")});
+    QCOMPARE(drawn.status, 0);
+    QCOMPARE(drawn.err, QByteArray());
+    QCOMPARE(QDir(pictures.path()).entryList({"page*.png"}).size(), pageCount(pdf));
+}
+
+void TestSheetPdf::orientationAndPaper_data()
+{
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QStringList>("paper");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("four, A4 portrait") << 4 << QStringList{} << QStringLiteral("595 x 842");
+    QTest::newRow("five, letter portrait") << 5 << QStringList{"--paper", "letter"} << QStringLiteral("612 x 792");
+    QTest::newRow("six, A4 landscape") << 6 << QStringList{"--paper", "a4"} << QStringLiteral("842 x 595");
+    QTest::newRow("seven, letter landscape") << 7 << QStringList{"--paper", "letter"} << QStringLiteral("792 x 612");
+}
+
+void TestSheetPdf::orientationAndPaper()
+{
+    QFETCH(int, players);
+    QFETCH(QStringList, paper);
+    QFETCH(QString, size);
+    GameSpec g{{"A", "B", "C", "D", "E", "F", "G"}, std::min(players, 5), std::max(players - 5, 0), 5, {}};
+    g.names = g.names.mid(0, players);
+    const QString vms = gamePath(QStringLiteral("paper%1").arg(players), g);
+    const QString pdf = dir_.filePath(QStringLiteral("paper%1.pdf").arg(players));
+    QCOMPARE(cli(QStringList{"pdf", vms, pdf} + paper).status, 0);
+    QCOMPARE(pageSize(pdf), size);
+}
+
+void TestSheetPdf::badInput_data()
+{
+    QTest::addColumn<QString>("game");   // "good", "missing" or "folder"
+    QTest::addColumn<QString>("output"); // relative to the scratch folder
+    QTest::addColumn<bool>("existing");  // a PDF is already there
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("game missing") << "missing" << "out.pdf" << false << "cannot read";
+    QTest::newRow("game is a folder") << "folder" << "out.pdf" << false << "cannot read";
+    QTest::newRow("unreadable game keeps the PDF there") << "missing" << "out.pdf" << true << "cannot read";
+    QTest::newRow("folder missing") << "good" << "nowhere/out.pdf" << false << "n'existe pas";
+    QTest::newRow("output is a folder, kept") << "good" << "sub" << false << "Impossible d'écrire";
+    QTest::newRow("bad paper") << "good" << "out.pdf --paper a3" << false << "--paper";
+}
+
+void TestSheetPdf::badInput()
+{
+    QFETCH(QString, game);
+    QFETCH(QString, output);
+    QFETCH(bool, existing);
+    QFETCH(QString, error);
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkdir("sub"));
+    QString vms = work.filePath("missing.vms");
+    if (game == "good")
+        vms = gamePath("soiree4", kFour);
+    else if (game == "folder")
+        vms = work.filePath("sub");
+    QStringList args = output.split(QLatin1Char(' '));
+    const QString pdf = work.filePath(args.takeFirst());
+    const QByteArray old("%PDF-1.4 an earlier sheet");
+    if (existing)
+        QVERIFY(writeBytes(pdf, old));
+    const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Run r = cli(QStringList{"pdf", vms, pdf} + args);
+    QVERIFY(r.status != 0);
+    QVERIFY2(QString::fromUtf8(r.err).contains(error), r.err.constData());
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(work.filePath("sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    if (existing)
+        QCOMPARE(readBytes(pdf), old);
+}
+
+// The menu's export asks for the file with the game's name in ".pdf" and
+// writes the sheet there; printing goes to the printer the dialog chose; the
+// preview shows as many pages.
+void TestSheetPdf::fromTheMenu()
+{
+    const QString vms = gamePath("soiree4", kFour);
+    velmora::Game game;
+    QVERIFY(std::holds_alternative<velmora::LoadedGame>(velmora::CHARGE(game, vms)));
+    QWidget window;
+    SheetPrinting printing(&window, [&game, &vms] { return velmora::sheetSource(game, vms, 12); },
+                           [&vms] { return vms; });
+    ScriptedDialogs seam;
+    const QString exported = dir_.filePath("menu.pdf");
+    seam.savePaths.push_back(exported);
+    printing.exportPdf();
+    QCOMPARE(seam.fileDialogs.size(), 1);
+    QCOMPARE(seam.fileDialogs.front().initialName, dir_.filePath("soiree4.pdf"));
+    QVERIFY(pdfText(exported).contains(QStringLiteral("Bilan")));
+
+    const QString printed = dir_.filePath("printed.pdf");
+    seam.modalSteps.push_back([&printed](QDialog &dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(&dialog);
+        QVERIFY(print);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(printed);
+        // The printer as set here, without the platform dialog's own choices.
+        dialog.done(QDialog::Accepted);
+    });
+    printing.print();
+    QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(pageCount(printed), pageCount(exported));
+    QVERIFY(pdfText(printed).contains(QStringLiteral("Feuille de marque")));
+
+    int previewed = -1;
+    seam.modalSteps.push_back([&previewed](QDialog &dialog) {
+        QVERIFY(qobject_cast<QPrintPreviewDialog *>(&dialog));
+        auto *view = dialog.findChild<QPrintPreviewWidget *>();
+        QVERIFY(view);
+        view->updatePreview();
+        previewed = view->pageCount();
+        dialog.reject();
+    });
+    printing.preview();
+    QCOMPARE(previewed, pageCount(exported));
+}
+
+void TestSheetPdf::optionalColumns_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<bool>("dealers");
+    QTest::addColumn<QStringList>("heads");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("four, dealers unknown") << 4 << false << QStringList{"Preneur"} << QStringList{"Donneur", "Partenaire"};
+    QTest::newRow("five, dealers unknown") << 5 << false << QStringList{"Preneur", "Partenaire"} << QStringList{"Donneur"};
+    QTest::newRow("four, dealers known") << 4 << true << QStringList{"Donneur", "Preneur"} << QStringList{"Partenaire"};
+}
+
+// The partner's column only where a partner is called, the dealer's only
+// where deals know their dealer; each line then names him.
+void TestSheetPdf::optionalColumns()
+{
+    QFETCH(int, nombre);
+    QFETCH(bool, dealers);
+    QFETCH(QStringList, heads);
+    QFETCH(QStringList, absent);
+    GameSpec g{{"Anne", "Bruno", "Claire", "Denis", "Emile"}, nombre, 0, 8, {}};
+    g.names = g.names.mid(0, nombre);
+    const QString vms = gamePath(QStringLiteral("columns%1").arg(nombre), g);
+    velmora::Game game;
+    QVERIFY(std::holds_alternative<velmora::LoadedGame>(velmora::CHARGE(game, vms)));
+    velmora::SheetSource source = velmora::sheetSource(game, vms, g.deals);
+    if (dealers) {
+        for (auto &line : source.sheet.lines)
+            line.dealer = 1 + (line.number + 2) % nombre;
+    }
+    const QString pdf = dir_.filePath(QStringLiteral("columns%1%2.pdf").arg(nombre).arg(dealers));
+    QVERIFY(!velmora::writeScoreSheetPdf(pdf, source));
+    const QString text = pdfText(pdf);
+    for (const QString &head : heads)
+        QVERIFY2(text.contains(head), qPrintable(head));
+    for (const QString &head : absent)
+        QVERIFY2(!text.contains(head), qPrintable(head));
+    if (dealers) {
+        // Deal 1 was dealt by seat 4 and taken by seat 2: the dealer comes first.
+        const QRegularExpression first(QStringLiteral("^\\s*1\\s+\\S.*\\s%1\\s+%2\\s")
+                                           .arg(g.names.at(3), g.names.at(1)),
+                                       QRegularExpression::MultilineOption);
+        QVERIFY2(first.match(text).hasMatch(), qPrintable(text.left(2000)));
+    }
+}
+
+// A taker also named as sitting out (a damaged file): the bilans no longer
+// add up, and the check shows by how much.
+void TestSheetPdf::damagedGameFailsTheCheck()
+{
+    velmora::Game game;
+    game.NOMBRE = 4;
+    game.MORTS = 1;
+    for (int n = 1; n <= 5; ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = "J" + std::to_string(n);
+    velmora::TCALCUL d = DealBuilder().points(56).roles(2, 0, 2);
+    d.NUMERO = 1;
+    game.storeDeal(1, d);
+    const QString vms = dir_.filePath("damaged.vms");
+    QVERIFY(!velmora::SAUVE(game, vms));
+    const QString pdf = dir_.filePath("damaged.pdf");
+    QCOMPARE(cli({"pdf", vms, pdf}).status, 0);
+    const auto control = QRegularExpression(QStringLiteral("Contrôle : (-?\\d+)")).match(pdfText(pdf));
+    QVERIFY(control.hasMatch());
+    QVERIFY(control.captured(1).toInt() != 0);
+}
+
+QTEST_MAIN(TestSheetPdf)
+#include "tst_sheetpdf.moc"

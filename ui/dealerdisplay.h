@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+
+class GameHistory;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPoint;
+class QWidget;
+class TForm1;
+class TFormQui;
+
+namespace velmora {
+class Game;
+}
+
+// The dealer in the main window: "Donneur : NAME" over the seats' column
+// and the dealer's name in bold, shown while at least three seats bear a
+// name; the commands that move the deal ("Choisir le donneur...", the "Donne"
+// entry of a name field's menu, "Tout le monde passe"), each one step of the
+// game's history. Who deals is worked out by core/dealerrotation.h.
+class DealerDisplay : public QObject {
+    Q_OBJECT
+public:
+    // `client`: the window's area holding the controls; `counterCaption`: the
+    // label after the deals counter, whose font the dealer's line takes.
+    DealerDisplay(velmora::Game &game, GameHistory &history, TForm1 &window, QWidget *client,
+                  QLabel *counterCaption);
+
+    // The picker that asks "Qui donne ?"; nothing is asked while it is unset.
+    void setNamePicker(TFormQui *picker) { picker_ = picker; }
+
+    // "Choisir le donneur..." (Ctrl+D) and "Tout le monde passe" (Ctrl+T).
+    QAction *chooseAction() const { return choose_; }
+    QAction *passAction() const { return pass_; }
+    // "Donneur : NAME".
+    QLabel *label() const { return label_; }
+
+    // The menu of seat n's name field: "Donne" first, then the field's own
+    // entries. The caller owns it.
+    QMenu *nameFieldMenu(int seat);
+
+    // Asks who deals and makes that seat the dealer.
+    void chooseDealer();
+    // Makes `seat` the dealer (a named seat of a table of three or more).
+    void makeDealer(int seat);
+    // Everybody passed: the deal goes to the next seat, nothing is scored.
+    void allPass();
+
+public slots:
+    // Shows the dealer as the game now has it.
+    void refresh();
+
+private:
+    bool tableIsSet() const;
+    void showMenu(int seat, const QPoint &at);
+
+    velmora::Game &game_;
+    GameHistory &history_;
+    TForm1 &window_;
+    TFormQui *picker_ = nullptr;
+    QLabel *label_;
+    QAction *choose_;
+    QAction *pass_;
+};
