@@ -362,8 +362,13 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
 
 std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path)
 {
-    if (loaded.announced <= loaded.dealCount)
-        return std::nullopt;
+    if (loaded.announced <= loaded.dealCount) {
+        if (loaded.cutLine == 0)
+            return std::nullopt;
+        return QString::fromStdString(fill(tr(Msg::rslignecoupee), {QDir::toNativeSeparators(path).toStdString(),
+                                                                   std::to_string(loaded.cutLine),
+                                                                   loaded.cutText.toStdString()}));
+    }
     return QString::fromStdString(fill(tr(Msg::rsfichierincomplet), {QDir::toNativeSeparators(path).toStdString(),
                                                                     std::to_string(loaded.announced),
                                                                     std::to_string(loaded.dealCount)}));
@@ -383,6 +388,12 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
     SavedGameReader reader(dates, file.size());
     QByteArray piece(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
+    // The line the text ends in: the program ends every line it writes, so
+    // a last line without its end was cut by a write that never finished.
+    qint64 lineEnds = 0;
+    QByteArray lastLine;
+    bool utf16 = false;
+    char lastByte = '\n';
     for (;;) {
         const qint64 n = file.read(piece.data(), piece.size());
         if (n < 0)
@@ -392,9 +403,24 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
         total += n;
         if (total > IniDocument::kMaxBytes)
             return fileError(Msg::rslectureimpossible, path, systemMessage(EFBIG));
-        reader.feed(QByteArrayView(piece.constData(), static_cast<qsizetype>(n)));
+        const QByteArrayView bytes(piece.constData(), static_cast<qsizetype>(n));
+        if (total == n)
+            utf16 = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
+        lineEnds += bytes.count('\n');
+        const qsizetype end = bytes.lastIndexOf('\n');
+        if (end >= 0)
+            lastLine.clear();
+        lastLine.append(bytes.sliced(end + 1).first(std::min<qsizetype>(bytes.size() - end - 1, 80)));
+        lastLine.truncate(80);
+        lastByte = bytes.back();
+        reader.feed(bytes);
     }
-    return reader.finish(game, rows);
+    LoadedGame loaded = reader.finish(game, rows);
+    if (!utf16 && lastByte != '\n' && lastByte != '\r' && loaded.dealCount > 0) {
+        loaded.cutLine = lineEnds + 1;
+        loaded.cutText = QString::fromUtf8(lastLine).trimmed();
+    }
+    return loaded;
 }
 
 bool holdsSomethingElse(const QString &path)

@@ -29,10 +29,15 @@ struct LoadedGame {
     // limit of the deal table): more than dealCount when deals are missing
     // from its end, as in a file cut short.
     std::int32_t announced = 0;
+    // Set by CHARGE when the text stops in the middle of a line (the number
+    // of that line, from 1, and its beginning): a deal cut in half.
+    qint64 cutLine = 0;
+    QString cutText{};
 };
 
 // What a file that lost deals says of it: "Le fichier ... est incomplet :
-// N donnes annoncées, M lues."; nothing for a whole game.
+// N donnes annoncées, M lues.", or the line it was cut in; nothing for a
+// whole game.
 std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path);
 
 // Replaces `game` by the one saved at `path`: resets it (RAZ, VMCHANGE false,

@@ -260,8 +260,13 @@ void TestCliStorage::incompleteGame_data()
     QTest::addColumn<QByteArray>("game");
     QTest::addColumn<QString>("said");
     const QByteArray cut = exampleGame().replace("parties=2", "parties=60");
+    // The last deal stops in the middle of a line, as a write cut short.
+    const QByteArray whole = exampleGame();
+    const QByteArray half = whole.left(whole.lastIndexOf("simple=0") + 13);
     for (const char *c : {"totals", "stats", "export"}) {
         QTest::addRow("%s, 60 deals announced, 2 in the file", c) << c << cut << "60 donnes annoncées, 2 lues";
+        QTest::addRow("%s, a deal cut in half", c)
+            << c << half << QStringLiteral("sa ligne %1 est coupée (« dou »)").arg(half.count('\n') + 1);
         QTest::addRow("%s, a whole game", c) << c << exampleGame() << "";
     }
 }

@@ -54,6 +54,7 @@ private slots:
 
     void beforeWritingOver_data();
     void beforeWritingOver();
+    void gameThatLostDeals_data();
     void gameThatLostDeals();
     void settingsThatCannotBeWritten();
     void fifoAsTheLastGame();
@@ -158,15 +159,27 @@ void TestSaveQuestions::beforeWritingOver()
     }
 }
 
+void TestSaveQuestions::gameThatLostDeals_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("deals missing from the end") << QByteArray(kJeudi).replace("parties=2", "parties=60")
+                                                << "60 donnes annoncées, 2 lues.";
+    // Written up to the middle of the last deal's date.
+    QTest::newRow("a deal cut in half") << kJeudi.left(kJeudi.lastIndexOf("20:49"))
+                                        << "sa ligne 27 est coupée (« quand=05/03/2011 »).";
+}
+
 void TestSaveQuestions::gameThatLostDeals()
 {
-    QVERIFY(writeFile(path("coupee.vms"), QByteArray(kJeudi).replace("parties=2", "parties=60")));
+    QFETCH(QByteArray, text);
+    QFETCH(QString, said);
+    QVERIFY(writeFile(path("coupee.vms"), text));
     ScriptedDialogs seam;
     Game game;
     ProgramWindows w(game, {path("coupee.vms")});
     QCOMPARE(seam.entries("tell"),
-             QStringList{QStringLiteral("chargement | Le fichier %1 est incomplet : 60 donnes annoncées, 2 lues.")
-                             .arg(path("coupee.vms"))});
+             QStringList{QStringLiteral("chargement | Le fichier %1 est incomplet : %2").arg(path("coupee.vms"), said)});
     QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Warning});
     // What could be read is there.
     QCOMPARE(w.Form1.Edit13->text(), QStringLiteral("2"));
