@@ -16,7 +16,7 @@
 // A dialog seam for tests: it answers from queues instead of showing
 // anything, and writes every exchange into `log`, in order:
 //   "ask: <title> | <text>", "tell: <title> | <text>",
-//   "save: <proposed name>", "open: <proposed name>",
+//   "save: <proposed name>", "open: <proposed name>", "folder: <start>",
 //   "picker: <question> [<offered names>]", "modal: <object name>".
 // A call with nothing queued for it is also listed in `unexpected`.
 class ScriptedDialogs : public velmora::DialogSeam {
@@ -26,6 +26,7 @@ public:
     std::deque<bool> answers;
     std::deque<QString> savePaths;
     std::deque<QString> openPaths;
+    std::deque<QString> folderPaths;
     std::deque<Step> modalSteps;
 
     QStringList log;
@@ -64,6 +65,18 @@ public:
     QString openFileName(QWidget *, const velmora::FileDialogOptions &options) override
     {
         return fileName(QStringLiteral("open: "), openPaths, options);
+    }
+
+    QString folderName(QWidget *, const QString &, const QString &start) override
+    {
+        log << QStringLiteral("folder: ") + start;
+        if (folderPaths.empty()) {
+            unexpected << log.last();
+            return QString();
+        }
+        const QString path = folderPaths.front();
+        folderPaths.pop_front();
+        return path;
     }
 
     // Shows the dialog as exec() would, lets the next step play the user's

@@ -17,7 +17,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -196,6 +201,26 @@ void TestCatalogue::everyTextShownIsInTheCatalogue()
         f.BitBtn2Click();
         f.BitBtn5Click();
         collectWindows(seen, QStringLiteral("statistics and graph shown"));
+        // The season of the folder: no game saved there yet, and a file
+        // that is no game, listed with its reason.
+        QFile junk(folder.filePath(QStringLiteral("abime.vms")));
+        QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("nothing") > 0);
+        junk.close();
+        QSignalSpy seasonShown(&windows.season(), &TFormSaison::seasonShown);
+        f.MenuItemSaison->trigger();
+        QVERIFY(seasonShown.wait(10000));
+        windows.season().progressBar()->show();
+        collectWindows(seen, QStringLiteral("season shown"));
+        for (int i = 0; i < windows.season().unreadList()->count(); ++i)
+        {
+            // The file's name is no text of the program; its reason is.
+            const QString line = windows.season().unreadList()->item(i)->text();
+            QVERIFY(line.startsWith(QStringLiteral("abime.vms : ")));
+            seen.append({QStringLiteral("season unread file"), line.mid(line.indexOf(QStringLiteral(" : ")) + 3)});
+        }
+        for (int i = 0; i < windows.season().seatsBox()->count(); ++i)
+            seen.append({QStringLiteral("season tables"), windows.season().seatsBox()->itemText(i)});
+        seen.append({QStringLiteral("season progress"), windows.season().progressBar()->text()});
         collectExchanges(seam, seen);
         QVERIFY(!seam.entries(QStringLiteral("tell")).isEmpty());
         QVERIFY(!seam.entries(QStringLiteral("ask")).isEmpty());
@@ -204,7 +229,8 @@ void TestCatalogue::everyTextShownIsInTheCatalogue()
     QStringList missing;
     for (const Seen &s : std::as_const(seen)) {
         const QString text = QString(s.text).remove(QLatin1Char('&'));
-        if (kFixedTexts.count(text) || isAddress(text) || !hasLetter(unmarked(text)))
+        // A folder shown (the season's) is a path, not a text.
+        if (kFixedTexts.count(text) || isAddress(text) || QFileInfo(text).isDir() || !hasLetter(unmarked(text)))
             continue;
         const QString line = s.where + QStringLiteral(": ") + s.text;
         if (!missing.contains(line))

@@ -306,7 +306,7 @@ void TestMainWindow::menu()
     QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Choisir le donneur..., "
                                  "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
                                  "Exporter en PDF..., , Quitter",
-                                 "Stats: Voir les stats, Voir le graphique",
+                                 "Stats: Voir les stats, Voir le graphique, , Saison...",
                                  "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..."}));
 }
 

@@ -101,6 +101,11 @@ QString DialogSeam::openFileName(QWidget *parent, const FileDialogOptions &optio
     return runFileDialog(parent, options, QFileDialog::AcceptOpen);
 }
 
+QString DialogSeam::folderName(QWidget *parent, const QString &title, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(parent, title, start);
+}
+
 int DialogSeam::runModal(QDialog &dialog) { return dialog.exec(); }
 
 DialogSeam &dialogs()

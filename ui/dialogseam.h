@@ -35,6 +35,8 @@ public:
     // The chosen path, or the empty text when the user cancels.
     virtual QString saveFileName(QWidget *parent, const FileDialogOptions &options);
     virtual QString openFileName(QWidget *parent, const FileDialogOptions &options);
+    // An existing folder, starting from `start`; the empty text on cancel.
+    virtual QString folderName(QWidget *parent, const QString &title, const QString &start);
     // Runs a modal dialog (such as the name picker) and returns its result.
     virtual int runModal(QDialog &dialog);
 };

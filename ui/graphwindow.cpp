@@ -92,11 +92,15 @@ void TFormGraph::PaintBox1Paint(QPainter &p)
         PaintBox1->size(), nbxy,
         velmora::plottedTotals(cell, seats, nbxy, mainGrid_ ? mainGrid_->rowCount() : 0), names, measure);
     scale_ = drawing.scale;
+    velmora::paintGraph(p, drawing);
+}
 
+void velmora::paintGraph(QPainter &p, const GraphDrawing &drawing)
+{
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (const velmora::GraphMark &mark : drawing.marks) {
+    for (const GraphMark &mark : drawing.marks) {
         p.setPen(QPen(mark.colour, 1));
-        if (mark.kind == velmora::GraphMark::Kind::Line)
+        if (mark.kind == GraphMark::Kind::Line)
             p.drawLine(mark.from, mark.to);
         else
             drawTextAt(p, mark.from.x(), mark.from.y(), mark.text);

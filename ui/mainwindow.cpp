@@ -333,6 +333,11 @@ void TForm1::buildMenu()
     MenuItem7 = MainMenu1->addMenu(QStringLiteral("Stats"));
     MenuItem8 = entry(MenuItem7, QStringLiteral("Voir les stats"), &TForm1::BitBtn2Click);
     MenuItem9 = entry(MenuItem7, QStringLiteral("Voir le graphique"), &TForm1::BitBtn5Click);
+    MenuItem7->addSeparator();
+    MenuItemSaison = entry(MenuItem7, msg(Msg::rssaisonmenu), &TForm1::MenuItemSaisonClick);
+    // Ctrl+S saves and Ctrl+Shift+S saves as on every desktop; no desktop
+    // gives Ctrl+Alt+S a meaning.
+    MenuItemSaison->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     MenuItem6 = MainMenu1->addMenu(QStringLiteral("?"));
     MenuItem10 = entry(MenuItem6, QStringLiteral("Aide rapide"), &TForm1::HelpBtn1Click);
     MenuItem11 = entry(MenuItem6, QStringLiteral("site web de Velmora"), &TForm1::Label11Click);
@@ -657,6 +662,13 @@ void TForm1::BitBtn5Click()
 {
     if (StringGrid1->rowCount() > 3 && hooks.showGraph)
         hooks.showGraph();
+}
+
+// The season needs no game in progress: it reads the saved ones.
+void TForm1::MenuItemSaisonClick()
+{
+    if (hooks.showSeason)
+        hooks.showSeason();
 }
 
 void TForm1::HelpBtn1Click()

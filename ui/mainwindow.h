@@ -76,6 +76,7 @@ public:
     struct Hooks {
         std::function<void()> showStatistics;  // "Stats", "Voir les stats"
         std::function<void()> showGraph;       // "Graphs", "Voir le graphique"
+        std::function<void()> showSeason;      // "Saison..."
         std::function<void()> help;            // "Aide", "Aide rapide", F1
         std::function<void()> webSite;         // click on the link, "site web de Velmora"
         std::function<void()> localHelp;       // double click on the link
@@ -173,6 +174,7 @@ public:
     QMenu *MenuItem7;
     QAction *MenuItem8;
     QAction *MenuItem9;
+    QAction *MenuItemSaison;
     QMenu *MenuItem6;
     QAction *MenuItem10;
     QAction *MenuItem11;
@@ -183,6 +185,7 @@ public slots:
     void BitBtn4Click();
     void BitBtn2Click();
     void BitBtn5Click();
+    void MenuItemSaisonClick();
     void BitBtn1Click();
     void HelpBtn1Click();
     void Label11Click();

@@ -6,6 +6,7 @@
 #include "ui/stringgrid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 
 ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLine)
@@ -25,6 +26,7 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
     TForm1::Hooks &h = Form1.hooks;
     h.showStatistics = [this] { FormStat.showFromMainWindow(); };
     h.showGraph = [this] { FormGraph.showFromMainWindow(); };
+    h.showSeason = [this] { season().showFromMainWindow(); };
     h.help = [this] { velmora::OUVRIRURL(&Form1, velmora::helpPageName()); };
     h.webSite = [this] { velmora::openWebSite(&Form1); };
     h.localHelp = [this] { velmora::openHelpBesideProgram(&Form1, Form1.BROWSER); };
@@ -40,4 +42,15 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
         if (window != &Form1)
             window->setAttribute(Qt::WA_QuitOnClose, false);
     }
+}
+
+TFormSaison &ProgramWindows::season()
+{
+    if (!season_) {
+        // The games of the season lie where the games are saved: the
+        // working directory.
+        season_ = std::make_unique<TFormSaison>(QDir::currentPath());
+        season_->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    return *season_;
 }

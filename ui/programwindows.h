@@ -7,9 +7,12 @@
 #include "ui/namepicker.h"
 #include "ui/postit.h"
 #include "ui/scoredialog.h"
+#include "ui/seasonwindow.h"
 #include "ui/statwindow.h"
 
 #include <QStringList>
+
+#include <memory>
 
 namespace velmora {
 class Game;
@@ -31,6 +34,11 @@ public:
     TFormStat FormStat;
     TForm2 Form2;
 
+    // The season window, made the first time it is asked for: a program
+    // that never looks at the season pays nothing for it at start.
+    TFormSaison &season();
+
 private:
     GridGestures gestures_;
+    std::unique_ptr<TFormSaison> season_;
 };

@@ -17,5 +17,7 @@ int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostr
 int runNext(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 // The score sheet of a saved game as a PDF file.
 int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// The standings of many saved games.
+int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace velmora::cli

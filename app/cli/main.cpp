@@ -16,7 +16,9 @@ const char kUsage[] =
     "  stats FILE          the statistics table of a saved game\n"
     "  export FILE [OUT]   the deals of a saved game as CSV (default OUT: exportvelmora.csv)\n"
     "  next FILE           who deals next in a saved game, and who sits that deal out\n"
-    "  pdf FILE OUT.pdf    the score sheet of a saved game as PDF ([--paper a4|letter])\n";
+    "  pdf FILE OUT.pdf    the score sheet of a saved game as PDF ([--paper a4|letter])\n"
+
+    "  season PATH...      the standings of every saved game in the folders or files\n";
 
 struct Command {
     const char *name;
@@ -30,6 +32,7 @@ const Command kCommands[] = {
     {"export", velmora::cli::runExport},
     {"next", velmora::cli::runNext},
     {"pdf", velmora::cli::runPdf},
+    {"season", velmora::cli::runSeason},
 };
 
 }  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "game.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+// A player's name as the season compares it: blanks at both ends dropped and
+// letters in lower case (Latin, Greek and Cyrillic letters, accented ones
+// included), so that "anne" and "Anne " are one player.
+std::string foldedName(std::string_view name);
+// The name with the blanks at both ends dropped: the spelling shown.
+std::string trimmedName(std::string_view name);
+
+// The day of a deal's date-time: whole days since 30 December 1899.
+std::int64_t dayOf(double quand);
+
+// One named seat of one game, as the season counts it.
+struct SeasonSeat {
+    std::string name;             // as typed, blanks at both ends dropped
+    std::int32_t total = 0;       // the player's final total in the game
+    std::int32_t deals = 0;       // live deals he did not sit out
+    std::int32_t taken = 0;       // live deals he took
+    std::int32_t takenWon = 0;    // ... in which the taker's side scored above zero
+    std::int32_t called = 0;      // live deals he was called in (not by himself)
+};
+
+// What the season keeps of one saved game.
+struct SeasonGame {
+    std::string source;           // where it was read: orders games of the same moment
+    bool hasLiveDeal = false;     // a game of which every deal was cancelled was never played
+    double firstDeal = 0;         // the date-time of its first live deal
+    int namedSeats = 0;           // seats in use that carry a name
+    std::vector<SeasonSeat> seats;
+};
+
+// The season's share of a game already loaded and replayed: every named seat
+// in use, its final total and its deals.
+SeasonGame seasonGameOf(const Game &game, std::string source = {});
+
+// Which games count: a date range on the day of their first live deal (both
+// ends included) and a number of named seats (0 for any).
+struct SeasonFilter {
+    std::optional<std::int64_t> fromDay;
+    std::optional<std::int64_t> toDay;
+    int seats = 0;
+
+    bool accepts(const SeasonGame &game) const;
+};
+
+// One line of the standings.
+struct SeasonRow {
+    int rank = 0;                 // players with the same total share a rank
+    std::string name;             // the spelling seen most often, ties to the most recent
+    std::string key;              // the folded name
+    std::int32_t games = 0;
+    std::int64_t deals = 0;
+    std::int64_t total = 0;
+    std::int32_t wins = 0;
+    std::int64_t taken = 0;
+    std::int64_t takenWon = 0;
+    std::int64_t called = 0;
+};
+
+// The mean points per deal with one decimal and "." ("12.5", "-3.0"); empty
+// when the player played no deal.
+std::string meanPerDealText(std::int64_t total, std::int64_t deals);
+// The share of taken deals won in whole percent, truncated; nothing when he
+// took none.
+std::optional<std::int32_t> takenWonPercent(std::int64_t taken, std::int64_t takenWon);
+
+// The standings of a season, summed game after game in any order: only the
+// per-player sums are kept, and, when asked for the graph, each game's date
+// with its players' totals.
+class SeasonTally {
+public:
+    explicit SeasonTally(SeasonFilter filter = {}, bool keepGames = false);
+
+    // Counts the game when the filter accepts it and it was played; returns
+    // whether it counted.
+    bool add(const SeasonGame &game);
+    int gameCount() const { return games_; }
+
+    // One row per player, by total, highest first (ties by name), ranked.
+    std::vector<SeasonRow> rows() const;
+
+    // Each player's cumulative points after each counted game, the games in
+    // date order, the players in the order of `keys`: a player who did not
+    // sit at a game keeps his points. Empty unless the games were kept.
+    std::vector<std::vector<std::int64_t>> curves(const std::vector<std::string> &keys) const;
+
+private:
+    struct Spelling {
+        std::int32_t count = 0;
+        double lastSeen = 0;
+        std::string lastSource;
+    };
+    struct Sums {
+        std::int32_t games = 0;
+        std::int64_t deals = 0;
+        std::int64_t total = 0;
+        std::int32_t wins = 0;
+        std::int64_t taken = 0;
+        std::int64_t takenWon = 0;
+        std::int64_t called = 0;
+        std::map<std::string, Spelling> spellings;
+    };
+    struct GamePoints {
+        double when = 0;
+        std::string source;
+        std::vector<std::pair<std::string, std::int32_t>> totals;  // folded name, total
+    };
+
+    SeasonFilter filter_;
+    bool keepGames_ = false;
+    int games_ = 0;
+    std::unordered_map<std::string, Sums> players_;
+    std::vector<GamePoints> points_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/season.h"
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+#include <vector>
+
+namespace velmora {
+
+class DateTimeText;
+
+// A file of the season that could not be read, and why.
+struct SeasonFileError {
+    QString path;
+    QString reason;
+};
+
+// The saved games of a season: every "*.vms" file of the given folders and
+// of their sub-folders, in a stable order, and the files named directly.
+// The recovery file "velmora-reprise.vms" is no game of the season, nor
+// is anything ending in ".old". A path that does not exist is an error.
+struct SeasonFiles {
+    QStringList games;
+    std::vector<SeasonFileError> errors;
+};
+SeasonFiles seasonFiles(const QStringList &paths);
+
+// One saved game read for the season: its share of the standings, or the
+// reason it is no game (unreadable, not a game at all).
+std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const DateTimeText &dates);
+
+// The season read from every file, and the files that could not be read.
+struct SeasonResult {
+    explicit SeasonResult(SeasonFilter filter = {}, bool keepGames = false) : tally(filter, keepGames) {}
+    SeasonTally tally;
+    std::vector<SeasonFileError> errors;
+};
+
+// Reads the games on every core of the machine, each file streamed once and
+// only its share of the standings kept. The future reports its progress one
+// file at a time and may be cancelled; `keepGames` keeps each game's totals
+// for the season's graph. Errors come in the order of `files`.
+QFuture<SeasonResult> readSeason(const QStringList &files, const SeasonFilter &filter, bool keepGames);
+
+// The season's standings as CSV, with the conventions of the game's CSV
+// export: a header, then one line per player, comma-separated, names quoted.
+QByteArray seasonCsv(const std::vector<SeasonRow> &rows);
+
+// A day "YYYY-MM-DD" as a day number since 30 December 1899; nothing for
+// any other text.
+std::optional<std::int64_t> seasonDayOf(const QString &isoDate);
+
+}  // namespace velmora
