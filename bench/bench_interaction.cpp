@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -225,9 +226,11 @@ int main(int argc, char **argv)
     qputenv("LC_ALL", "fr_FR.UTF-8");
     QApplication app(argc, argv);
     workDir = std::make_unique<QTemporaryDir>();
-    // The program keeps its settings file in its working directory.
+    // The program keeps its settings file in its working directory, and its
+    // recovery copies in a state folder of the run's own.
     if (chdir(workDir->path().toLocal8Bit().constData()) != 0)
         return 1;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(workDir->filePath(QStringLiteral("state"))));
     using velmora::bench::Ratio;
     std::vector<Ratio> ratios;
     for (const char *action : kActions)

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     velmora::Game onePass;
     const velmora::LoadedGame onePassRead = reader.finish(onePass);
 
-    if (onePassRead.dealCount != documentRead.dealCount || onePassRead.rows != documentRead.rows ||
+    if (onePassRead.dealCount != documentRead.dealCount || onePassRead.announced != documentRead.announced ||
+        onePassRead.rows != documentRead.rows ||
         onePass.LESPARTIES != viaDocument.LESPARTIES || onePass.JOUEUR != viaDocument.JOUEUR ||
         onePass.NOMBRE != viaDocument.NOMBRE || onePass.MORTS != viaDocument.MORTS ||
         onePass.DONNEUR != viaDocument.DONNEUR)

@@ -26,10 +26,11 @@ grep -q '<launchable type="desktop-id">velmora.desktop</launchable>' \
 
 # The desktop launcher runs Velmora in the user's games folder, with the
 # shipped catalogues and help page linked in; the program then keeps running
-# in its event loop until it is stopped.
+# in its event loop until it is stopped. Its recovery copies go to a scratch
+# state folder, not the user's.
 games="$root/games"
 status=0
-VELMORA_GAMES_DIR="$games" QT_QPA_PLATFORM=offscreen timeout 5 "$usr/bin/velmora-desktop" >/dev/null 2>&1 || status=$?
+XDG_STATE_HOME="$root/state" VELMORA_GAMES_DIR="$games" QT_QPA_PLATFORM=offscreen timeout 5 "$usr/bin/velmora-desktop" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 124 ] || { echo "velmora-desktop ended with status $status instead of running"; exit 1; }
 for f in velmora.en.po velmora.html; do
   [ -e "$games/$f" ] || { echo "launcher did not link $f into the games folder"; exit 1; }

@@ -113,10 +113,10 @@ std::optional<StorageError> EXPORTDONNEES(const QString &gamePath, const QString
     IniDocument doc;
     if (QFileInfo::exists(gamePath)) {
         if (const auto error = doc.readFile(gamePath))
-            return StorageError{*error, gamePath};
+            return fileError(Msg::rslectureimpossible, gamePath, *error);
     }
     if (const auto error = replaceFile(outPath, csvOfGame(doc, DateTimeText())))
-        return StorageError{*error, outPath};
+        return fileError(Msg::rsenregistrementimpossible, outPath, *error);
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <limits>
@@ -576,7 +577,7 @@ std::optional<QString> IniDocument::read(QIODevice &device)
         if (n == 0)
             break;
         if (bytes.size() + n > kMaxBytes)
-            return QStringLiteral("File too large");
+            return systemMessage(EFBIG);
         bytes.append(chunk, static_cast<qsizetype>(n));
     }
     parse(std::move(bytes));
@@ -598,9 +599,9 @@ std::optional<QString> IniDocument::write(QIODevice &device) const
 
 std::optional<QString> IniDocument::readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    QFile file;
+    if (const auto error = openRegularFile(file, path))
+        return error;
     return read(file);
 }
 

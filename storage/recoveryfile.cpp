@@ -1,12 +1,15 @@
 #include "recoveryfile.h"
 
+#include "core/messages.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/savedgame.h"
 #include "storage/savefile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -18,28 +21,20 @@ const QByteArray kGameFileKey = QByteArrayLiteral("fichier");
 std::optional<StorageError> writeRecoveryFile(const Game &game, const QString &gameFile, const QString &path)
 {
     const QByteArray text = savedGameText(game, DateTimeText(), {{kGameFileKey, gameFile.toUtf8()}});
-    if (const auto error = replaceFile(path, text))
-        return StorageError{*error};
+    if (const auto error = replacePrivateFile(path, text))
+        return fileError(Msg::rscopienonecrite, path, *error);
     return std::nullopt;
 }
 
 std::optional<RecoveryInfo> readRecoveryFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     IniDocument doc;
     if (doc.readFile(path) || !doc.sectionHasKeys(kGeneralSection))
         return std::nullopt;
     return RecoveryInfo{readDealCount(doc), doc.readText(kGeneralSection, kGameFileKey)};
-}
-
-void removeRecoveryFile(const QString &path) { QFile::remove(path); }
-
-void setRecoveryFileAside(const QString &path)
-{
-    const QString old = path + QStringLiteral(".old");
-    QFile::remove(old);
-    QFile::rename(path, old);
 }
 
 }  // namespace velmora

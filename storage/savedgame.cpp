@@ -7,12 +7,15 @@
 #include "storage/inisyntax.h"
 #include "storage/savedgamefields.h"
 #include "storage/savedgamereader.h"
+#include "storage/savefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -231,6 +234,7 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
 
     LoadedGame loaded;
     loaded.dealCount = readDealCount(doc);
+    loaded.announced = std::clamp(doc.readInteger(kGeneralSection, "parties", 0), 0, kMaxDeals);
     game.LESPARTIES.assign(static_cast<std::size_t>(loaded.dealCount) + 1, TCALCUL{});
     for (std::int32_t i = 1; i <= loaded.dealCount; ++i)
         game.LESPARTIES[static_cast<std::size_t>(i)] = readDeal(doc, i, dates);
@@ -356,44 +360,95 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     return out;
 }
 
+std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path)
+{
+    if (loaded.announced <= loaded.dealCount) {
+        if (loaded.cutLine == 0)
+            return std::nullopt;
+        return QString::fromStdString(fill(tr(Msg::rslignecoupee), {QDir::toNativeSeparators(path).toStdString(),
+                                                                   std::to_string(loaded.cutLine),
+                                                                   loaded.cutText.toStdString()}));
+    }
+    return QString::fromStdString(fill(tr(Msg::rsfichierincomplet), {QDir::toNativeSeparators(path).toStdString(),
+                                                                    std::to_string(loaded.announced),
+                                                                    std::to_string(loaded.dealCount)}));
+}
+
 std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, Game::Rows rows)
 {
     resetForLoading(game);
     if (!QFileInfo::exists(path))
         return LoadedGame{};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return StorageError{file.errorString()};
+    QFile file;
+    if (const auto error = openRegularFile(file, path))
+        return fileError(Msg::rslectureimpossible, path, *error);
     // A piece at a time: the text of a long game is never held whole, and
     // the game is touched only once the whole file is read.
     const DateTimeText dates;
     SavedGameReader reader(dates, file.size());
     QByteArray piece(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
+    // The line the text ends in: the program ends every line it writes, so
+    // a last line without its end was cut by a write that never finished.
+    qint64 lineEnds = 0;
+    QByteArray lastLine;
+    bool utf16 = false;
+    char lastByte = '\n';
     for (;;) {
         const qint64 n = file.read(piece.data(), piece.size());
         if (n < 0)
-            return StorageError{file.errorString()};
+            return fileError(Msg::rslectureimpossible, path, file.errorString());
         if (n == 0)
             break;
         total += n;
         if (total > IniDocument::kMaxBytes)
-            return StorageError{QStringLiteral("File too large")};
-        reader.feed(QByteArrayView(piece.constData(), static_cast<qsizetype>(n)));
+            return fileError(Msg::rslectureimpossible, path, systemMessage(EFBIG));
+        const QByteArrayView bytes(piece.constData(), static_cast<qsizetype>(n));
+        if (total == n)
+            utf16 = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
+        lineEnds += bytes.count('\n');
+        const qsizetype end = bytes.lastIndexOf('\n');
+        if (end >= 0)
+            lastLine.clear();
+        lastLine.append(bytes.sliced(end + 1).first(std::min<qsizetype>(bytes.size() - end - 1, 80)));
+        lastLine.truncate(80);
+        lastByte = bytes.back();
+        reader.feed(bytes);
     }
-    return reader.finish(game, rows);
+    LoadedGame loaded = reader.finish(game, rows);
+    if (!utf16 && lastByte != '\n' && lastByte != '\r' && loaded.dealCount > 0) {
+        loaded.cutLine = lineEnds + 1;
+        loaded.cutText = QString::fromUtf8(lastLine).trimmed();
+    }
+    return loaded;
 }
 
-std::optional<StorageError> SAUVE(const Game &game, const QString &path)
+bool holdsSomethingElse(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return false;
+    if (info.size() > IniDocument::kMaxBytes)
+        return true;
+    IniDocument doc;
+    return !doc.readFile(path) && !doc.sectionHasKeys(kGeneralSection) && info.size() > 0;
+}
+
+std::optional<StorageError> SAUVE(const Game &game, const QString &path, SaveOver over)
 {
     IniDocument doc;
+    if (over == SaveOver::GameAlone) {
+        if (const auto error = replaceFile(path, savedGameText(game, DateTimeText())))
+            return fileError(Msg::rsenregistrementimpossible, path, *error);
+        return std::nullopt;
+    }
     if (QFileInfo::exists(path)) {
         if (const auto error = doc.readFile(path))
-            return StorageError{*error};
+            return fileError(Msg::rslectureimpossible, path, *error);
     }
     storeGame(game, doc, DateTimeText());
     if (const auto error = doc.writeFile(path))
-        return StorageError{*error};
+        return fileError(Msg::rsenregistrementimpossible, path, *error);
     return std::nullopt;
 }
 

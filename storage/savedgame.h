@@ -25,7 +25,20 @@ struct LoadedGame {
     // and for index 0. Empty when the file held no game or the rows were
     // dropped, else N + 1 entries.
     std::vector<std::optional<SeatTotals>> rows;
+    // The number of deals the file says it holds ("parties", within the
+    // limit of the deal table): more than dealCount when deals are missing
+    // from its end, as in a file cut short.
+    std::int32_t announced = 0;
+    // Set by CHARGE when the text stops in the middle of a line (the number
+    // of that line, from 1, and its beginning): a deal cut in half.
+    qint64 cutLine = 0;
+    QString cutText{};
 };
+
+// What a file that lost deals says of it: "Le fichier ... est incomplet :
+// N donnes annoncées, M lues.", or the line it was cut in; nothing for a
+// whole game.
+std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path);
 
 // Replaces `game` by the one saved at `path`: resets it (RAZ, VMCHANGE false,
 // PARTIES 0), then reads the whole file, once and a piece at a time without
@@ -40,7 +53,17 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
 // the deals counter, so that no deal played is ever left out. The old file is
 // replaced only once the new one is wholly written, so on failure it stays
 // as it was and the system's message is returned.
-std::optional<StorageError> SAUVE(const Game &game, const QString &path);
+// With KeepOthers the file's other sections and keys are kept; with
+// GameAlone (a file that holds no game, agreed to be replaced) the file
+// holds the game and nothing else.
+enum class SaveOver { KeepOthers, GameAlone };
+std::optional<StorageError> SAUVE(const Game &game, const QString &path, SaveOver over = SaveOver::KeepOthers);
+
+// Whether saving over the file at `path` would lose what it holds, to ask
+// first: it holds no game, or is too large to be read. False for a saved
+// game, an empty or missing file, and one that cannot be read at all (the
+// save then says why).
+bool holdsSomethingElse(const QString &path);
 
 // The bytes of a new saved game holding `game`: what storeGame writes into
 // an empty document, with `extraGeneral` keys after "parties". Made in one

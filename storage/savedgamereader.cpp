@@ -464,6 +464,7 @@ LoadedGame SavedGameReader::finish(Game &game, Game::Rows rows)
     // The count is "parties", bounded by the highest deal section the text
     // holds within it.
     LoadedGame loaded;
+    loaded.announced = std::clamp(m_parties, 0, kMaxDeals);
     for (std::int32_t n = std::min(m_parties, kMaxDeals); n > 0; --n) {
         if (m_present[static_cast<std::size_t>(n)]) {
             loaded.dealCount = n;

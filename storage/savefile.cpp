@@ -1,55 +1,278 @@
 #include "savefile.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "core/messages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
 namespace {
 
-// A file saved again keeps its owner and group where the process may give
-// them (run by the system administrator on someone else's file, say): the
-// new file is otherwise the process's own. Trying is harmless.
-void keepOwner(QSaveFile &file, const QString &path)
+std::function<void()> &inPlacePause()
 {
-    const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
-    struct stat old;
-    if (target.isEmpty() || ::stat(target.constData(), &old) != 0 || file.handle() < 0)
-        return;
+    static std::function<void()> pause;
+    return pause;
+}
+
+QString text(Msg m) { return QString::fromStdString(tr(m)); }
+
+// A file descriptor closed when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    void release() { fd_ = -1; }
+    // Closes now and tells whether the last bytes reached the file.
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+std::optional<QByteArray> readAll(int fd, qint64 size)
+{
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<size_t>(size - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        done += n;
+    }
+    return bytes;
+}
+
+// A rename only lasts once the folder that holds the name reaches the disk.
+void flushFolder(const QByteArray &folder)
+{
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+QString failure(int error, bool unchanged)
+{
+    return systemMessage(error) + QStringLiteral(" ; ") + text(unchanged ? Msg::rsfichierinchange : Msg::rsfichierabime);
+}
+
+// Writes the file in place: its other names, or a folder that takes no new
+// file, keep it where it is. `old` is what the file holds.
+std::optional<QString> writeInPlace(const QByteArray &target, const struct stat &old, const QByteArray &bytes)
+{
+    int flags = O_RDWR;
+    Fd fd(::open(target.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0)
+        return failure(errno, true);
     struct stat now;
-    if (::fstat(file.handle(), &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
-        return;
-    [[maybe_unused]] const int ignored = ::fchown(file.handle(), old.st_uid, old.st_gid);
+    if (::fstat(fd.get(), &now) != 0 || now.st_ino != old.st_ino || now.st_dev != old.st_dev || !S_ISREG(now.st_mode))
+        return failure(EAGAIN, true);
+    // The old bytes, to put back should a write fail part-way.
+    const std::optional<QByteArray> before = readAll(fd.get(), now.st_size);
+    if (!before)
+        return failure(errno ? errno : EIO, true);
+
+    const qint64 size = bytes.size();
+    if (size > now.st_size) {
+        // Room for the whole new text before any byte is overwritten; a file
+        // system that cannot reserve (it has no such notion) goes on.
+        const int error = ::posix_fallocate(fd.get(), 0, size);
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) {
+            ::ftruncate(fd.get(), now.st_size);
+            return failure(error, true);
+        }
+    }
+    const qint64 half = size / 2;
+    bool written = writeAll(fd.get(), bytes.constData(), half, 0);
+    if (written && inPlacePause())
+        inPlacePause()();
+    written = written && writeAll(fd.get(), bytes.constData() + half, size - half, half);
+    if (written && ::ftruncate(fd.get(), size) != 0)
+        written = false;
+    if (written && ::fdatasync(fd.get()) == 0)
+        return std::nullopt;
+    const int error = errno;
+    // Put the old game back where the new one could not go.
+    const bool restored = writeAll(fd.get(), before->constData(), before->size(), 0) &&
+                          ::ftruncate(fd.get(), before->size()) == 0 && ::fdatasync(fd.get()) == 0;
+    return failure(error, restored);
+}
+
+// Writes `bytes` into a new file beside `target` that then takes its name.
+// Gives the errno of a failure, and whether the temporary file could not
+// even be made (`noNewFile`).
+int writeBeside(const QByteArray &target, const struct stat *old, const QByteArray &bytes, bool &noNewFile,
+                mode_t newMode = 0666)
+{
+    noNewFile = false;
+    const QFileInfo info(QFile::decodeName(target));
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        noNewFile = true;
+        return errno;
+    }
+    auto fail = [&](int error) {
+        fd.reset();
+        ::unlink(temp.constData());
+        return error;
+    };
+    if (old) {
+        // The same owner where the process may give it, then the same mode.
+        [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
+        if (::fchmod(fd.get(), old->st_mode & 07777) != 0)
+            return fail(errno);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd.get(), newMode & ~mask) != 0)
+            return fail(errno);
+    }
+    if (!bytes.isEmpty()) {
+        const int error = ::posix_fallocate(fd.get(), 0, bytes.size());
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
+            return fail(error);
+    }
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), 0) || ::fsync(fd.get()) != 0)
+        return fail(errno);
+    if (!fd.close()) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        return error;
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        return error;
+    }
+    flushFolder(folder);
+    return 0;
 }
 
 }  // namespace
 
+QString systemMessage(int error)
+{
+    // strerror speaks the language of the user's regional settings.
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+std::optional<QString> openRegularFile(QFile &file, const QString &path)
+{
+    // Opened without waiting for a writer, as a FIFO would have it wait.
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return systemMessage(errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        return systemMessage(errno);
+    if (!S_ISREG(st.st_mode))
+        return text(Msg::rspasunfichier);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return systemMessage(errno);
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return file.errorString();
+    fd.release();
+    return std::nullopt;
+}
+
+void setInPlaceWritePause(std::function<void()> pause) { inPlacePause() = std::move(pause); }
+
 std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    // Where the folder takes no new file but the file itself may be written,
-    // it is written in place rather than not at all.
-    file.setDirectWriteFallback(true);
-    // Unbuffered: a write that fails while a buffer is flushed at commit time
-    // can go unreported, and the half-written file would replace the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    keepOwner(file, path);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString message = file.errorString();
-            file.cancelWriting();
-            return message;
-        }
-        done += static_cast<qsizetype>(n);
+    // Saved through a link to its target.
+    const QFileInfo info(path);
+    QString targetPath = info.absoluteFilePath();
+    if (info.isSymLink()) {
+        // Only a link of the user's own: one planted by someone else in a
+        // shared folder would have the program write over a file elsewhere.
+        struct stat link;
+        if (::lstat(QFile::encodeName(targetPath).constData(), &link) == 0 && link.st_uid != ::geteuid())
+            return text(Msg::rslienetranger);
+        targetPath = info.symLinkTarget();
     }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    const QByteArray target = QFile::encodeName(targetPath);
+    struct stat old;
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return failure(errno, true);
+    if (exists && !S_ISREG(old.st_mode))
+        return text(Msg::rspasunfichier);
+    // A file the user keeps from being written stays as it is.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return failure(errno, true);
+    if (exists && old.st_nlink > 1)
+        return writeInPlace(target, old, bytes);
+    bool noNewFile = false;
+    const int error = writeBeside(target, exists ? &old : nullptr, bytes, noNewFile);
+    if (error == 0)
+        return std::nullopt;
+    // A folder that takes no new file, but whose file may be written.
+    if (exists && noNewFile && (error == EACCES || error == EPERM))
+        return writeInPlace(target, old, bytes);
+    return exists ? failure(error, true) : systemMessage(error);
+}
+
+std::optional<QString> replacePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat st;
+    // Whatever stands at the name and is no file of ours goes, link
+    // included (the link itself, not what it names).
+    if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode) || ::unlink(target.constData()) != 0)
+            return text(Msg::rspasunfichier);
+    }
+    bool noNewFile = false;
+    const int error = writeBeside(target, nullptr, bytes, noNewFile, 0600);
+    if (error == 0)
+        return std::nullopt;
+    return systemMessage(error);
 }
 
 }  // namespace velmora

@@ -37,11 +37,11 @@ std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const QS
     IniDocument doc;
     if (QFileInfo::exists(iniPath)) {
         if (const auto error = doc.readFile(iniPath))
-            return StorageError{*error};
+            return fileError(Msg::rslectureimpossible, iniPath, *error);
     }
     doc.writeText(kGeneralSection, "sauvegarde", gamePath);
     if (const auto error = doc.writeFile(iniPath))
-        return StorageError{*error};
+        return fileError(Msg::rsenregistrementimpossible, iniPath, *error);
     return std::nullopt;
 }
 

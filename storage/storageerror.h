@@ -1,22 +1,38 @@
 #pragma once
 
+#include "core/messages.h"
+
+#include <QDir>
 #include <QString>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
-// A file that exists but could not be read or written: the system's message,
-// for the caller to show.
+// A file that exists but could not be read or written: what to show the
+// user (naming the file), and the system's part of it alone.
 struct StorageError {
-    StorageError(QString what = QString(), QString about = QString())
-        : message(std::move(what)), file(std::move(about))
+    StorageError(QString what = QString(), QString about = QString(), QString why = QString())
+        : message(std::move(what)), file(std::move(about)), reason(std::move(why))
     {
     }
 
     QString message;
     // The file the error is about, where an operation touches more than one.
     QString file;
+    // The system's part of the message alone (empty where the message is
+    // nothing but that).
+    QString reason;
 };
+
+// `sentence` (a message with the file's "%s", then the reason's) about the
+// file at `path`.
+inline StorageError fileError(Msg sentence, const QString &path, const QString &reason)
+{
+    const std::vector<std::string> args{QDir::toNativeSeparators(path).toStdString(), reason.toStdString()};
+    return StorageError{QString::fromStdString(fill(tr(sentence), args)), path, reason};
+}
 
 }  // namespace velmora

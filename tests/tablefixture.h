@@ -8,6 +8,7 @@
 #include "ui/scoredialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -19,8 +20,20 @@
 // recovery file, export) land there, and the former one comes back after.
 class ScratchFolder {
 public:
-    ScratchFolder() : previous_(QDir::currentPath()) { entered_ = dir_.isValid() && QDir::setCurrent(dir_.path()); }
-    ~ScratchFolder() { QDir::setCurrent(previous_); }
+    // The user's private folder of recovery copies is one of its own too.
+    ScratchFolder() : previous_(QDir::currentPath()), previousState_(qgetenv("XDG_STATE_HOME"))
+    {
+        entered_ = dir_.isValid() && QDir::setCurrent(dir_.path()) &&
+                   qputenv("XDG_STATE_HOME", QFile::encodeName(statePath()));
+    }
+    ~ScratchFolder()
+    {
+        QDir::setCurrent(previous_);
+        qputenv("XDG_STATE_HOME", previousState_);
+    }
+    // Where the program keeps its recovery copies.
+    QString statePath() const { return dir_.filePath(QStringLiteral("state")); }
+    QString copiesPath() const { return dir_.filePath(QStringLiteral("state/velmora")); }
     ScratchFolder(const ScratchFolder &) = delete;
     ScratchFolder &operator=(const ScratchFolder &) = delete;
 
@@ -30,6 +43,7 @@ public:
 
 private:
     QString previous_;
+    QByteArray previousState_;
     QTemporaryDir dir_;
     bool entered_ = false;
 };

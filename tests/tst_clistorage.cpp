@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run {
@@ -88,6 +90,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void exportCannotWrite();
+    void incompleteGame_data();
+    void incompleteGame();
     void realProgram();
 
 private:
@@ -222,6 +226,7 @@ void TestCliStorage::unreadableFile_data()
         QTest::addRow("%s, missing file", c) << c << "missing.vms" << "No such file or directory";
         QTest::addRow("%s, a folder", c) << c << "folder.vms" << "";
         QTest::addRow("%s, over the loading limit", c) << c << "big.vms" << "";
+        QTest::addRow("%s, a FIFO", c) << c << "fifo.vms" << "ce n'est pas un fichier ordinaire";
     }
 }
 
@@ -235,6 +240,8 @@ void TestCliStorage::unreadableFile()
     QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(velmora::IniDocument::kMaxBytes + 1));
     big.close();
     const QString path = m_dir.filePath(file);
+    if (file == QLatin1String("fifo.vms") && !QFile::exists(path))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     const QString out = m_dir.filePath("unwritten.csv");
     const Run r = run(commandNamed(command), command == "export" ? QStringList{path, out} : QStringList{path});
     QCOMPARE(r.status, 1);
@@ -245,6 +252,46 @@ void TestCliStorage::unreadableFile()
     QVERIFY(r.err.size() > prefix.size() + 1);
     QCOMPARE(r.err.count('\n'), 1);
     QVERIFY(!QFile::exists(out));
+}
+
+void TestCliStorage::incompleteGame_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("game");
+    QTest::addColumn<QString>("said");
+    const QByteArray cut = exampleGame().replace("parties=2", "parties=60");
+    // The last deal stops in the middle of a line, as a write cut short.
+    const QByteArray whole = exampleGame();
+    const QByteArray half = whole.left(whole.lastIndexOf("simple=0") + 13);
+    for (const char *c : {"totals", "stats", "export"}) {
+        QTest::addRow("%s, 60 deals announced, 2 in the file", c) << c << cut << "60 donnes annoncées, 2 lues";
+        QTest::addRow("%s, a deal cut in half", c)
+            << c << half << QStringLiteral("sa ligne %1 est coupée (« dou »)").arg(half.count('\n') + 1);
+        QTest::addRow("%s, a whole game", c) << c << exampleGame() << "";
+    }
+}
+
+// What could be read is printed; that deals were lost is said on the error
+// output and in the exit status.
+void TestCliStorage::incompleteGame()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, game);
+    QFETCH(QString, said);
+    const QString path = m_dir.filePath("coupee.vms");
+    QVERIFY(writeBytes(path, game));
+    const QString csv = m_dir.filePath("coupee.csv");
+    QFile::remove(csv);
+    const Run r = run(commandNamed(command), command == "export" ? QStringList{path, csv} : QStringList{path});
+    const Run whole = run(commandNamed(command), command == "export" ? QStringList{path, csv} : QStringList{path});
+    QCOMPARE(r.status, said.isEmpty() ? 0 : 3);
+    QCOMPARE(QString::fromUtf8(r.err),
+             said.isEmpty() ? QString() : QStringLiteral("Le fichier %1 est incomplet : %2.\n").arg(path, said));
+    if (command == "export")
+        QVERIFY(readBytes(csv).contains("\"Anne\",\"Bruno\",\"Claire\""));
+    else
+        QVERIFY(r.out.contains("Bruno"));
+    QCOMPARE(whole.out, r.out);
 }
 
 void TestCliStorage::usageErrors_data()

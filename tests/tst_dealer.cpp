@@ -6,7 +6,6 @@
 #include "core/game.h"
 #include "savedgamefixture.h"
 #include "scripteddialogs.h"
-#include "storage/recoveryfile.h"
 #include "tablefixture.h"
 #include "ui/dealerdisplay.h"
 #include "ui/gamehistory.h"
@@ -14,6 +13,7 @@
 #include "ui/stringgrid.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QUndoStack>
@@ -423,7 +423,7 @@ void TestDealer::keptWithTheGameAndTheRecoveryFile()
         play(seam, e, "add");
         play(seam, e, "pass");
         QCOMPARE(e.shown(), QStringLiteral("Donneur : Claire"));
-        QVERIFY(QFile::exists(velmora::kRecoveryFileName));
+        QCOMPARE(QDir(dir_->copiesPath()).entryList({QStringLiteral("reprise-*.vms")}, QDir::Files).size(), 1);
         // Left without a word, as a crash would leave it.
     }
     {

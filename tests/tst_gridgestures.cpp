@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QtTest>
@@ -105,7 +106,8 @@ const velmora::TCALCUL kDeal3 = DealBuilder().contrat(4).points(50, false).bouts
 struct FourSeatWindow {
     QTemporaryDir dir;
     const QString previousDir = QDir::currentPath();
-    const bool entered = dir.isValid() && QDir::setCurrent(dir.path());
+    const bool entered = dir.isValid() && QDir::setCurrent(dir.path()) &&
+                         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
     Game game;
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>(game);
 

@@ -84,8 +84,11 @@ void TestProgram::init()
     QFile game(dir_.filePath(QStringLiteral("jeudi.vms")));
     QVERIFY(game.open(QIODevice::WriteOnly));
     game.write(kThreeDeals);
-    // Each test starts as after a run that saved its game.
+    // Each test starts as after a run that saved its game, with no recovery
+    // copy of its own and none in the user's folder.
     QFile::remove(dir_.filePath(QStringLiteral("velmora-reprise.vms")));
+    QDir(dir_.filePath(QStringLiteral("state"))).removeRecursively();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("state"))));
 }
 
 void TestProgram::cleanup() { QDir::setCurrent(previousDir_); }

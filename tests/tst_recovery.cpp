@@ -1,10 +1,13 @@
-// Nothing entered is lost: the recovery file written after every change,
-// taken up again after the program was killed, and put away once the game is
-// saved or let go.
+// Nothing entered is lost: each window's recovery copy, written after every
+// change into the user's private folder, taken up again after the program was
+// killed, never touched by another window that runs, and put away once the
+// game is saved or let go.
 
 #include "core/game.h"
 #include "scripteddialogs.h"
 #include "storage/recoveryfile.h"
+#include "storage/recoverystore.h"
+#include "storage/savefile.h"
 #include "tablefixture.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
@@ -14,13 +17,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <map>
 #include <memory>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using velmora::Game;
@@ -102,20 +111,64 @@ void cancelRow(ScriptedDialogs &seam, TStringGrid *grid, int row)
                        grid->visualItemRect(grid->item(row, 1)).center());
 }
 
+// The copies in the user's private folder, whatever their window.
+QStringList copiesIn(const QString &folder)
+{
+    QStringList out;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("reprise-*.vms")}, QDir::Files))
+        out << info.absoluteFilePath();
+    return out;
+}
+
+// The copy kept for the game file `game`, if any.
+QString copyFor(const QString &folder, const QString &game)
+{
+    for (const QString &copy : copiesIn(folder)) {
+        const auto held = velmora::readRecoveryFile(copy);
+        if (held && held->gameFile == game)
+            return copy;
+    }
+    return QString();
+}
+
+QString question(const QString &game, int deals, const QString &copy)
+{
+    return QStringLiteral("reprise | La partie « %1 » n'a pas été enregistrée (%2 donnes, dernière modification le "
+                          "%3). La reprendre ?")
+        .arg(game)
+        .arg(deals)
+        .arg(QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat));
+}
+
 // The program as the user runs it, until its process is killed: it opens
-// the game named on its command line, a fifth player sits down, a deal is
-// added and, in the cancellation scenario, the first deal is cancelled. What
-// the window holds then is written down for the test, and the process is
-// killed at once.
+// the game named on its command line (jeudi.vms unless told), a fifth player
+// sits down, a deal is added and, in the cancellation scenario, the first
+// deal is cancelled. What the window holds then is written down for the
+// test; the process then kills itself, or waits to be killed.
 [[noreturn]] void playThenDie(const QString &scenario)
 {
+    const QString game = qEnvironmentVariable("VELMORA_RECOVERY_GAME", QStringLiteral("jeudi.vms"));
     ScriptedDialogs seam;
-    Game game;
-    ProgramWindows w(game, {QDir::current().filePath(QStringLiteral("jeudi.vms"))});
-    addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Denis"));
+    Game g;
+    ProgramWindows w(g, {QDir::current().filePath(game)});
+    addDeal(seam, w.Form1, qEnvironmentVariable("VELMORA_RECOVERY_POINTS", QStringLiteral("60")),
+            QStringLiteral("Denis"));
     if (scenario == QLatin1String("cancellation"))
         cancelRow(seam, w.Form1.StringGrid1, 1);
-    writeFile(QStringLiteral("expected.txt"), describe(game, w.Form1.Edit13->text()).toUtf8());
+    writeFile(game + QStringLiteral(".expected"), describe(g, w.Form1.Edit13->text()).toUtf8());
+    if (scenario == QLatin1String("save in place")) {
+        // Killed once half of the game is written over the old one.
+        velmora::setInPlaceWritePause([] { ::kill(::getpid(), SIGKILL); });
+        seam.savePaths = {QDir::current().filePath(game)};
+        w.Form1.MenuItem4->trigger();
+    }
+    if (scenario == QLatin1String("wait")) {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        // Runs until the test kills it.
+        for (;;)
+            ::pause();
+    }
     ::kill(::getpid(), SIGKILL);
     ::_exit(3);  // never reached
 }
@@ -130,16 +183,30 @@ private slots:
 
     void takenUpAfterTheProgramWasKilled_data();
     void takenUpAfterTheProgramWasKilled();
-    void declinedIsKeptAside();
+    void twoWindowsInOneFolder_data();
+    void twoWindowsInOneFolder();
+    void declinedIsSetAside();
+    void oldCopyOfferedOnce_data();
+    void oldCopyOfferedOnce();
+    void onlyCopiesOfWindowsGoneAreOffered_data();
+    void onlyCopiesOfWindowsGoneAreOffered();
+    void plantedLinksAreNotFollowed_data();
+    void plantedLinksAreNotFollowed();
     void damagedIsIgnored_data();
     void damagedIsIgnored();
     void writtenAfterEveryChangeAndRemovedWhenNotNeeded();
     void closingRemovesIt_data();
     void closingRemovesIt();
+    void unprotectedGameIsShown();
 
 private:
+    // A window of this program in its own process, started in the scratch
+    // folder on `game`: it adds a deal and stays until killed.
+    std::unique_ptr<QProcess> startWindow(const QString &game, const QString &points);
+
     std::unique_ptr<ScratchFolder> dir_;
     QString path(const QString &name) const { return dir_->filePath(name); }
+    QString copies() const { return dir_->copiesPath(); }
 };
 
 void TestRecovery::init()
@@ -147,6 +214,7 @@ void TestRecovery::init()
     dir_ = std::make_unique<ScratchFolder>();
     QVERIFY(dir_->isValid());
     QVERIFY(writeFile(path("jeudi.vms"), kJeudi));
+    QVERIFY(writeFile(path("vendredi.vms"), kJeudi));
     // The last game saved: the usual start would offer it back.
     QVERIFY(writeFile(path("Velmora.ini"), "[general]\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\n"));
 }
@@ -156,18 +224,46 @@ void TestRecovery::cleanup()
     dir_.reset();
 }
 
+std::unique_ptr<QProcess> TestRecovery::startWindow(const QString &game, const QString &points)
+{
+    auto program = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kScenarioVariable), QStringLiteral("wait"));
+    env.insert(QStringLiteral("VELMORA_RECOVERY_GAME"), game);
+    env.insert(QStringLiteral("VELMORA_RECOVERY_POINTS"), points);
+    program->setProcessEnvironment(env);
+    program->setWorkingDirectory(dir_->path());
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Never left behind, even when this test stops short.
+    program->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    program->start(QCoreApplication::applicationFilePath(), {});
+    if (!program->waitForStarted(60000))
+        return nullptr;
+    while (!program->canReadLine()) {
+        if (!program->waitForReadyRead(60000))
+            return nullptr;
+    }
+    return program->readLine() == "ready\n" ? std::move(program) : nullptr;
+}
+
 void TestRecovery::takenUpAfterTheProgramWasKilled_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<int>("deals");
     QTest::newRow("right after a deal is stored") << "deal" << 3;
     QTest::newRow("right after a cancellation") << "cancellation" << 3;
+    // The game file has a second name, so it is written in place.
+    QTest::newRow("in the middle of a save in place") << "save in place" << 3;
 }
 
 void TestRecovery::takenUpAfterTheProgramWasKilled()
 {
     QFETCH(QString, scenario);
     QFETCH(int, deals);
+    const bool inPlace = scenario == QLatin1String("save in place");
+    if (inPlace)
+        QVERIFY(::link(QFile::encodeName(path("jeudi.vms")).constData(),
+                       QFile::encodeName(path("jeudi-bis.vms")).constData()) == 0);
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kScenarioVariable), scenario);
@@ -177,26 +273,38 @@ void TestRecovery::takenUpAfterTheProgramWasKilled()
     program.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-    const QString expected = QString::fromUtf8(readFile(path("expected.txt")));
+    const QString expected = QString::fromUtf8(readFile(path("jeudi.vms.expected")));
     QVERIFY(!expected.isEmpty());
-    QVERIFY(QFile::exists(path(velmora::kRecoveryFileName)));
+    // Kept in the private folder, none in the working directory.
+    const QString copy = copyFor(copies(), path("jeudi.vms"));
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
+    QCOMPARE(QFileInfo(copies()).permissions() & 0x0077, QFileDevice::Permissions());
+    if (inPlace) {
+        // Stopped half-way: the file was neither emptied nor split from
+        // its other name, and the copy was kept for the save not done.
+        const QByteArray half = readFile(path("jeudi.vms"));
+        QVERIFY(half.size() >= kJeudi.size());
+        QVERIFY(half != kJeudi);
+        QCOMPARE(readFile(path("jeudi-bis.vms")), half);
+    }
 
     ScriptedDialogs seam;
     seam.answers = {true};
+    const QString asked = question(path("jeudi.vms"), deals, copy);
     Game game;
     ProgramWindows w(game, {});
     QVERIFY(seam.unexpected.isEmpty());
     // Asked first, and the usual restore does not follow.
-    QCOMPARE(seam.entries("ask"),
-             QStringList{QStringLiteral("reprise | La partie en cours n'a pas été enregistrée (%1 donnes). "
-                                        "La reprendre ?")
-                             .arg(deals)});
+    QCOMPARE(seam.entries("ask"), QStringList{asked});
     // The counter of a recovered game is its number of deals.
     QCOMPARE(describe(game, w.Form1.Edit13->text()), expected);
     QCOMPARE(w.Form1.NEWSAVE, path("jeudi.vms"));
     QVERIFY(game.VMCHANGE);
     QCOMPARE(w.Form1.StringGrid1->rowCount(), deals + 1);
     QCOMPARE(w.Form1.Edit1->text(), QStringLiteral("Anne"));
+    // Now this window's own copy.
+    QCOMPARE(copiesIn(copies()).size(), 1);
 
     // Saved at closing, into the file the user was playing.
     seam.answers = {true};
@@ -204,39 +312,268 @@ void TestRecovery::takenUpAfterTheProgramWasKilled()
     w.Form1.show();
     QVERIFY(w.Form1.close());
     QCOMPARE(seam.entries("save"), QStringList{path("jeudi.vms")});
-    QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
+    QCOMPARE(copiesIn(copies()), QStringList{});
     Game again;
     ProgramWindows reopened(again, {path("jeudi.vms")});
     QCOMPARE(reopened.Form1.StringGrid1->rowCount(), deals + 1);
     QCOMPARE(again.JOUEUR[4].TOTAL, game.JOUEUR[4].TOTAL);
 }
 
-void TestRecovery::declinedIsKeptAside()
+void TestRecovery::twoWindowsInOneFolder_data()
 {
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<bool>("workAlongside");
+    QTest::newRow("both windows killed") << QStringList{"jeudi.vms", "vendredi.vms"} << false;
+    QTest::newRow("a window used while another runs, then the other killed") << QStringList{"jeudi.vms"} << true;
+}
+
+// Windows started in one folder each keep their own copy: one running is
+// never offered, moved or removed by another; once they are killed, each
+// start takes up one of them, the most recent first.
+void TestRecovery::twoWindowsInOneFolder()
+{
+    QFETCH(QStringList, others);
+    QFETCH(bool, workAlongside);
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < others.size(); ++i) {
+        running.push_back(startWindow(others[i], QString::number(50 + 10 * i)));
+        QVERIFY(running.back());
+    }
+    QCOMPARE(copiesIn(copies()).size(), others.size());
+    std::map<QString, QByteArray> before;
+    for (const QString &copy : copiesIn(copies()))
+        before[copy] = readFile(copy);
+
+    if (workAlongside) {
+        ScriptedDialogs seam;
+        seam.answers = {false};
+        Game game;
+        ProgramWindows w(game, {});
+        QCOMPARE(seam.entries("ask"), QStringList{"Reprendre ? | Voulez-vous continuer la partie précédente ?"});
+        // A deal, a save, a new game, a deal, a close without saving: each
+        // takes this window's copy away, never the other's.
+        nameSeats(w.Form1, {"Anne", "Bruno", "Claire"});
+        addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Anne"));
+        QCOMPARE(copiesIn(copies()).size(), others.size() + 1);
+        seam.savePaths = {path("samedi.vms")};
+        w.Form1.MenuItem4->trigger();
+        w.Form1.MenuItem2->trigger();
+        nameSeats(w.Form1, {"Anne", "Bruno", "Claire"});
+        addDeal(seam, w.Form1, QStringLiteral("70"), QStringLiteral("Bruno"));
+        seam.answers = {false};
+        w.Form1.show();
+        QVERIFY(w.Form1.close());
+        QVERIFY(seam.unexpected.isEmpty());
+    }
+    for (const auto &[copy, bytes] : before)
+        QCOMPARE(readFile(copy), bytes);
+
+    for (auto &program : running) {
+        program->kill();
+        QVERIFY(program->waitForFinished(60000));
+    }
+    // Newest first, one at each start; a window taking one keeps it while
+    // it runs.
+    std::vector<std::unique_ptr<Game>> games;
+    std::vector<std::unique_ptr<ProgramWindows>> windows;
+    for (qsizetype i = others.size() - 1; i >= 0; --i) {
+        const QString game = path(others[i]);
+        const QString copy = copyFor(copies(), game);
+        QVERIFY(!copy.isEmpty());
+        ScriptedDialogs seam;
+        seam.answers = {true};
+        const QString asked = question(game, 3, copy);
+        games.push_back(std::make_unique<Game>());
+        windows.push_back(std::make_unique<ProgramWindows>(*games.back(), QStringList{}));
+        QCOMPARE(seam.entries("ask"), QStringList{asked});
+        QCOMPARE(describe(*games.back(), windows.back()->Form1.Edit13->text()),
+                 QString::fromUtf8(readFile(game + QStringLiteral(".expected"))));
+        QCOMPARE(windows.back()->Form1.NEWSAVE, game);
+    }
+    ScriptedDialogs seam;
+    seam.answers = {false};
+    Game last;
+    ProgramWindows w(last, {});
+    QCOMPARE(seam.entries("ask"), QStringList{"Reprendre ? | Voulez-vous continuer la partie précédente ?"});
+    // The killed windows' locks went with their copies: one lock per
+    // window running.
+    QCOMPARE(QDir(copies()).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden).size(),
+             others.size() + 1);
+}
+
+void TestRecovery::declinedIsSetAside()
+{
+    // Twenty copies set aside before, the oldest first.
+    const QString aside = copies() + QStringLiteral("/mises-de-cote");
+    QVERIFY(QDir().mkpath(aside));
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-40);
+    for (int i = 0; i < velmora::RecoveryStore::kKeptAside; ++i) {
+        const QString old = aside + QStringLiteral("/reprise-%1.vms").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(writeFile(old, kJeudi));
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(longAgo.addDays(i), QFileDevice::FileModificationTime));
+    }
     {
         ScriptedDialogs seam;
         Game game;
         ProgramWindows w(game, {path("jeudi.vms")});
         addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Denis"));
-        QVERIFY(QFile::exists(path(velmora::kRecoveryFileName)));
         // Left without a word, as a crash would leave it.
     }
-    const QByteArray left = readFile(path(velmora::kRecoveryFileName));
-    QVERIFY(writeFile(path(velmora::kRecoveryFileName + QStringLiteral(".old")), "an older one"));
+    const QString copy = copyFor(copies(), path("jeudi.vms"));
+    QVERIFY(!copy.isEmpty());
+    const QByteArray left = readFile(copy);
 
     ScriptedDialogs seam;
     seam.answers = {false, true};
+    const QString asked = question(path("jeudi.vms"), 3, copy);
     Game game;
     ProgramWindows w(game, {});
     QVERIFY(seam.unexpected.isEmpty());
-    QCOMPARE(seam.entries("ask"),
-             (QStringList{"reprise | La partie en cours n'a pas été enregistrée (3 donnes). La reprendre ?",
-                          "Reprendre ? | Voulez-vous continuer la partie précédente ?"}));
-    QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
-    QCOMPARE(readFile(path(velmora::kRecoveryFileName + QStringLiteral(".old"))), left);
+    QCOMPARE(seam.entries("ask"), (QStringList{asked, "Reprendre ? | Voulez-vous continuer la partie précédente ?"}));
+    QCOMPARE(copiesIn(copies()), QStringList{});
+    // Kept aside with the most recent others; the oldest one goes.
+    const QString keptAside = aside + QLatin1Char('/') + QFileInfo(copy).fileName();
+    QCOMPARE(readFile(keptAside), left);
+    QCOMPARE(copiesIn(aside).size(), velmora::RecoveryStore::kKeptAside);
+    QVERIFY(!QFile::exists(aside + QStringLiteral("/reprise-00.vms")));
+    QVERIFY(QFile::exists(aside + QStringLiteral("/reprise-01.vms")));
     // The usual start: the last game saved, unchanged.
     QCOMPARE(w.Form1.Edit13->text(), QStringLiteral("2"));
     QVERIFY(!game.VMCHANGE);
+}
+
+void TestRecovery::oldCopyOfferedOnce_data()
+{
+    QTest::addColumn<bool>("takeIt");
+    QTest::newRow("taken up") << true;
+    QTest::newRow("declined") << false;
+}
+
+// A copy left in the working directory by an earlier version of the program
+// is offered at the next start, and then lives in the private folder.
+void TestRecovery::oldCopyOfferedOnce()
+{
+    QFETCH(bool, takeIt);
+    const QByteArray old = QByteArray(kJeudi).replace("parties=2", "fichier=" + path("jeudi.vms").toUtf8() +
+                                                                         "\nparties=2");
+    QVERIFY(writeFile(path(velmora::kRecoveryFileName), old));
+    const QDateTime changed = QFileInfo(path(velmora::kRecoveryFileName)).lastModified();
+    {
+        ScriptedDialogs seam;
+        seam.answers = {takeIt, false};
+        Game game;
+        ProgramWindows w(game, {});
+        QCOMPARE(seam.entries("ask").value(0),
+                 QStringLiteral("reprise | La partie « %1 » n'a pas été enregistrée (2 donnes, dernière modification "
+                                "le %2). La reprendre ?")
+                     .arg(path("jeudi.vms"), QLocale().toString(changed, QLocale::ShortFormat)));
+        QCOMPARE(game.VMCHANGE, takeIt);
+        QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
+        QCOMPARE(copiesIn(copies()).size(), takeIt ? 1 : 0);
+        QCOMPARE(copiesIn(copies() + QStringLiteral("/mises-de-cote")).size(), takeIt ? 0 : 1);
+    }
+    // Offered once: a taken copy was this window's, closed without a word,
+    // and comes back as such; a declined one is asked of no more.
+    ScriptedDialogs seam;
+    seam.answers = {false, false};
+    Game game;
+    ProgramWindows w(game, {});
+    QCOMPARE(seam.entries("ask").size(), takeIt ? 2 : 1);
+    QCOMPARE(seam.entries("ask").last(), QStringLiteral("Reprendre ? | Voulez-vous continuer la partie précédente ?"));
+}
+
+void TestRecovery::onlyCopiesOfWindowsGoneAreOffered_data()
+{
+    QTest::addColumn<bool>("windowRuns");
+    QTest::newRow("window still running") << true;
+    QTest::newRow("window closed") << false;
+}
+
+void TestRecovery::onlyCopiesOfWindowsGoneAreOffered()
+{
+    QFETCH(bool, windowRuns);
+    Game game;
+    game.NOMBRE = 3;
+    game.JOUEUR[1].NOMS = "Anne";
+    auto first = std::make_unique<velmora::RecoveryStore>(copies());
+    QVERIFY(!first->setUpProblem());
+    QCOMPARE(first->write(game, path("jeudi.vms")), std::nullopt);
+    const QString copy = first->copyPath();
+    // Left by a write cut short, beside the copy.
+    const QString half = copies() + QStringLiteral("/.") + QFileInfo(copy).fileName() + QStringLiteral(".Xa9b2c");
+    QVERIFY(writeFile(half, "[general]\r\n1=An"));
+    // A window that has written nothing holds a name too.
+    velmora::RecoveryStore idle(copies());
+    QVERIFY(QFile::exists(idle.copyPath() + QStringLiteral(".lock")));
+    if (!windowRuns)
+        first.reset();
+
+    velmora::RecoveryStore second(copies());
+    const auto left = second.nextLeftCopy(QString());
+    QCOMPARE(bool(left), !windowRuns);
+    if (left) {
+        QCOMPARE(left->path, copy);
+        QCOMPARE(left->info.gameFile, path("jeudi.vms"));
+        // Another window starting meanwhile is not offered the same copy.
+        velmora::RecoveryStore third(copies());
+        QVERIFY(!third.nextLeftCopy(QString()));
+        QCOMPARE(second.takeLeftCopy(), second.copyPath());
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(QFile::exists(second.copyPath()));
+    }
+    QCOMPARE(QFile::exists(half), windowRuns);
+    // Whatever it does, a window removes its own copy only.
+    second.remove();
+    QCOMPARE(QFile::exists(copy), windowRuns);
+    QCOMPARE(copiesIn(copies()).size(), windowRuns ? 1 : 0);
+}
+
+void TestRecovery::plantedLinksAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("at the window's copy") << "copy";
+    QTest::newRow("a copy in the folder that names a file elsewhere") << "other copy";
+    QTest::newRow("the old copy in the working directory") << "old copy";
+    QTest::newRow("the folder of the copies") << "folder";
+}
+
+void TestRecovery::plantedLinksAreNotFollowed()
+{
+    QFETCH(QString, where);
+    const QString victim = path("victime.vms");
+    QVERIFY(writeFile(victim, kJeudi));
+    QVERIFY(QDir().mkpath(path("ailleurs")));
+    if (where == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(dir_->statePath()));
+        QVERIFY(QFile::link(path("ailleurs"), copies()));
+    }
+    Game game;
+    game.NOMBRE = 3;
+    game.JOUEUR[1].NOMS = "Anne";
+    velmora::RecoveryStore store(copies());
+    if (where == QLatin1String("folder")) {
+        QVERIFY(store.setUpProblem());
+        QVERIFY(store.setUpProblem()->message.contains(copies()));
+        QVERIFY(store.write(game, QString()));
+        QCOMPARE(QDir(path("ailleurs")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+        return;
+    }
+    QVERIFY(!store.setUpProblem());
+    if (where == QLatin1String("copy")) {
+        QVERIFY(QFile::link(victim, store.copyPath()));
+        QCOMPARE(store.write(game, QString()), std::nullopt);
+        QVERIFY(!QFileInfo(store.copyPath()).isSymLink());
+        QVERIFY(velmora::readRecoveryFile(store.copyPath()));
+    } else {
+        const QString link = where == QLatin1String("old copy") ? path(velmora::kRecoveryFileName)
+                                                                  : copies() + QStringLiteral("/reprise-x.vms");
+        QVERIFY(QFile::link(victim, link));
+        QVERIFY(!store.nextLeftCopy(path(velmora::kRecoveryFileName)));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+    QCOMPARE(readFile(victim), kJeudi);
 }
 
 void TestRecovery::damagedIsIgnored_data()
@@ -250,6 +587,8 @@ void TestRecovery::damagedIsIgnored_data()
 void TestRecovery::damagedIsIgnored()
 {
     QFETCH(QByteArray, contents);
+    QVERIFY(QDir().mkpath(copies()));
+    QVERIFY(writeFile(copies() + QStringLiteral("/reprise-abime.vms"), contents));
     QVERIFY(writeFile(path(velmora::kRecoveryFileName), contents));
     ScriptedDialogs seam;
     seam.answers = {false};
@@ -259,7 +598,7 @@ void TestRecovery::damagedIsIgnored()
     QCOMPARE(seam.entries("ask"), QStringList{"Reprendre ? | Voulez-vous continuer la partie précédente ?"});
 }
 
-// The file follows the game: written after each change with the game and
+// The copy follows the game: written after each change with the game and
 // the file to save to, gone once nothing is left unsaved.
 void TestRecovery::writtenAfterEveryChangeAndRemovedWhenNotNeeded()
 {
@@ -267,10 +606,11 @@ void TestRecovery::writtenAfterEveryChangeAndRemovedWhenNotNeeded()
     Game game;
     ProgramWindows w(game, {path("jeudi.vms")});
     TForm1 &f = w.Form1;
-    const QString recovery = path(velmora::kRecoveryFileName);
-    QVERIFY(!QFile::exists(recovery));
+    QCOMPARE(copiesIn(copies()), QStringList{});
 
     addDeal(seam, f, QStringLiteral("60"), QStringLiteral("Denis"));
+    QCOMPARE(copiesIn(copies()).size(), 1);
+    const QString recovery = copiesIn(copies()).first();
     auto held = velmora::readRecoveryFile(recovery);
     QVERIFY(held);
     QCOMPARE(held->deals, 3);
@@ -301,6 +641,7 @@ void TestRecovery::writtenAfterEveryChangeAndRemovedWhenNotNeeded()
     f.MenuItem2->trigger();
     QVERIFY(!QFile::exists(recovery));
     QVERIFY(seam.unexpected.isEmpty());
+    QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
 }
 
 void TestRecovery::closingRemovesIt_data()
@@ -317,14 +658,49 @@ void TestRecovery::closingRemovesIt()
     Game game;
     ProgramWindows w(game, {path("jeudi.vms")});
     addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Denis"));
-    QVERIFY(QFile::exists(path(velmora::kRecoveryFileName)));
+    QCOMPARE(copiesIn(copies()).size(), 1);
     seam.answers = {save};
     if (save)
         seam.savePaths = {path("jeudi.vms")};
     w.Form1.show();
     QVERIFY(w.Form1.close());
     QVERIFY(seam.unexpected.isEmpty());
-    QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
+    QCOMPARE(copiesIn(copies()), QStringList{});
+}
+
+// A copy that cannot be written is said once in a box, and on the window's
+// own line for as long as it lasts.
+void TestRecovery::unprotectedGameIsShown()
+{
+    // A file stands where the folder of the copies should be.
+    QVERIFY(QDir().mkpath(dir_->statePath()));
+    QVERIFY(writeFile(copies(), "pas un dossier"));
+    ScriptedDialogs seam;
+    Game game;
+    ProgramWindows w(game, {path("jeudi.vms")});
+    auto *line = w.Form1.findChild<QLabel *>(QStringLiteral("protectionProblem"));
+    QVERIFY(line);
+    const QString problem = QStringLiteral("Le dossier des copies de secours %1 n'a pas pu être préparé : ").arg(copies());
+    QVERIFY2(line->text().startsWith(QStringLiteral("Partie non protégée contre un arrêt brutal : ") + problem),
+             qPrintable(line->text()));
+    QVERIFY(!w.Form1.statusBar()->isHidden());
+
+    addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Denis"));
+    addDeal(seam, w.Form1, QStringLiteral("70"), QStringLiteral("Anne"));
+    const QStringList told = seam.entries("tell");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("erreur | ") + problem), qPrintable(told.first()));
+    QVERIFY(told.first().endsWith(
+        QStringLiteral("\nLa partie n'est plus protégée contre un arrêt brutal tant que sa copie de secours ne peut "
+                       "pas être écrite : enregistrez-la pour ne rien perdre.")));
+    QVERIFY(!w.Form1.statusBar()->isHidden());
+
+    // Mended: the next change is kept, and the line goes.
+    QVERIFY(QFile::remove(copies()));
+    addDeal(seam, w.Form1, QStringLiteral("45"), QStringLiteral("Bruno"));
+    QCOMPARE(copiesIn(copies()).size(), 1);
+    QVERIFY(w.Form1.statusBar()->isHidden());
+    QCOMPARE(seam.entries("tell").size(), 1);
 }
 
 int main(int argc, char **argv)

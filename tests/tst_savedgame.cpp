@@ -773,7 +773,10 @@ void TestSavedGame::saveFailureOnAFullDisk()
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY(error.has_value());
-    QCOMPARE(error->message, QStringLiteral("File too large"));
+    // The file named, what happened, and what it means for the file.
+    QCOMPARE(error->message, QStringLiteral("Le fichier %1 n'a pas pu être enregistré : File too large ; le fichier "
+                                            "est resté tel qu'il était.")
+                                 .arg(path));
     QCOMPARE(readBytes(path), before);
     QCOMPARE(QDir(m_dir.path()).entryList({"full.vms*"}, QDir::Files), QStringList{"full.vms"});
 }

@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +69,12 @@ mode_t modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+ino_t inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 }  // namespace
 
 class TestSaveFile : public QObject {
@@ -76,6 +84,13 @@ private slots:
     void keepsPermissions();
     void keepsTheOwner();
     void savesThroughALink();
+    void settingsThroughALink_data();
+    void settingsThroughALink();
+    void fileWithOtherNamesIsWrittenInPlace();
+    void fullFileSystemLeavesTheOldFile_data();
+    void fullFileSystemLeavesTheOldFile();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
 };
 
 // The folder takes no new file, so no temporary file can stand beside the
@@ -185,6 +200,152 @@ void TestSaveFile::savesThroughALink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QVERIFY(readBytes(target).contains("[2]"));
+}
+
+void TestSaveFile::settingsThroughALink_data()
+{
+    QTest::addColumn<bool>("othersLink");
+    QTest::newRow("the user's own link") << false;
+    QTest::newRow("a link planted by another user") << true;
+}
+
+// A settings file the user keeps elsewhere through a link is saved there; a
+// link someone else planted is not followed.
+void TestSaveFile::settingsThroughALink()
+{
+    QFETCH(bool, othersLink);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config")));
+    const QString target = dir.filePath(QStringLiteral("config/Velmora.ini"));
+    const QString link = dir.filePath(QStringLiteral("Velmora.ini"));
+    QVERIFY(writeBytes(target, "[general]\nsiteweb=https://exemple.fr/\n"));
+    QVERIFY(QFile::link(target, link));
+    if (othersLink) {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("only the administrator can make a link of another user (\"nobody\"): nothing to check");
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    }
+    const QByteArray before = readBytes(target);
+    const auto error = velmora::writeLastSavedGame(QStringLiteral("/parties/jeudi.vms"), link);
+    QCOMPARE(bool(error), othersLink);
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (othersLink) {
+        QCOMPARE(error->message, QStringLiteral("Le fichier %1 n'a pas pu être enregistré : c'est un lien symbolique "
+                                                "qui n'appartient pas à l'utilisateur.")
+                                     .arg(link));
+        QCOMPARE(readBytes(target), before);
+    } else {
+        QCOMPARE(velmora::readLastSavedGame(target), QStringLiteral("/parties/jeudi.vms"));
+        QCOMPARE(velmora::readWebSiteAddress(target), QStringLiteral("https://exemple.fr/"));
+    }
+}
+
+// All its names keep seeing one file, holding the new game.
+void TestSaveFile::fileWithOtherNamesIsWrittenInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jeudi.vms"));
+    const QString other = dir.filePath(QStringLiteral("soiree-du-jeudi.vms"));
+    QVERIFY(writeBytes(path, exampleGame()));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0);
+    const ino_t before = inodeOf(path);
+    // Shorter than the old text: the rest is cut.
+    QCOMPARE(velmora::replaceFile(path, "new\n"), std::nullopt);
+    QCOMPARE(readBytes(other), QByteArray("new\n"));
+    QCOMPARE(inodeOf(path), before);
+    QCOMPARE(modeOf(path), mode_t(0640));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestSaveFile::fullFileSystemLeavesTheOldFile_data()
+{
+    QTest::addColumn<bool>("otherName");
+    QTest::newRow("through a new file") << false;
+    QTest::newRow("in place") << true;
+}
+
+// On a file system with no room left, a save fails before any byte of the
+// old file changes, and leaves nothing beside it.
+void TestSaveFile::fullFileSystemLeavesTheOldFile()
+{
+    QFETCH(bool, otherName);
+    QTemporaryDir top;
+    const QString mountPoint = top.filePath(QStringLiteral("petit"));
+    QVERIFY(QDir().mkdir(mountPoint));
+    // A small file system of its own, in a mount namespace of this process.
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        QSKIP("a small file system cannot be mounted here (it takes the administrator's rights and a mount "
+              "namespace): the full disk is not checked");
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+
+    const QString path = mountPoint + QStringLiteral("/jeudi.vms");
+    QVERIFY(writeBytes(path, exampleGame()));
+    if (otherName)
+        QVERIFY(::link(QFile::encodeName(path).constData(),
+                       QFile::encodeName(mountPoint + QStringLiteral("/bis.vms")).constData()) == 0);
+    // Fill what is left.
+    {
+        QFile filler(mountPoint + QStringLiteral("/plein"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    const QByteArray before = readBytes(path);
+    const QStringList namesBefore = QDir(mountPoint).entryList(QDir::Files | QDir::Hidden);
+
+    velmora::Game big = gameOfThree();
+    const velmora::TCALCUL first = big.LESPARTIES[1];
+    for (int k = 3; k <= 200; ++k)
+        big.storeDeal(k, first);
+    const auto error = velmora::SAUVE(big, path);
+    QVERIFY(error);
+    QVERIFY2(error->message.startsWith(QStringLiteral("Le fichier %1 n'a pas pu être enregistré : ").arg(path)),
+             qPrintable(error->message));
+    QVERIFY2(error->message.endsWith(QStringLiteral("le fichier est resté tel qu'il était.")),
+             qPrintable(error->message));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), namesBefore);
+}
+
+void TestSaveFile::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a device") << "device";
+}
+
+// Read at once as a failure, never waited on: a FIFO with no writer would
+// hold the program before its window appears.
+void TestSaveFile::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("jeudi.vms"));
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        path = QStringLiteral("/dev/zero");
+
+    velmora::Game game = gameOfThree();
+    const auto loaded = velmora::CHARGE(game, path);
+    QVERIFY(std::holds_alternative<velmora::StorageError>(loaded));
+    QVERIFY(std::get<velmora::StorageError>(loaded).message.startsWith(
+        QStringLiteral("Le fichier %1 n'a pas pu être lu : ").arg(path)));
+    QCOMPARE(game.LESPARTIES.size(), std::size_t{1});
+    // The settings and the export read nothing from it either.
+    QCOMPARE(velmora::readLastSavedGame(path), QString());
+    QVERIFY(velmora::EXPORTDONNEES(path, dir.filePath(QStringLiteral("export.csv"))));
 }
 
 int main(int argc, char **argv)

@@ -59,6 +59,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir stateDir_;
     QString previousDir_;
 };
 
@@ -71,6 +72,9 @@ void TestSeasonWindow::init()
     QVERIFY(writeSeasonFile(dir_.path(), "autre/b.vms", g2()));
     previousDir_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_.path()));
+    // The windows' recovery copies stay in a folder of the test's own,
+    // outside the season's.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir_.path()));
 }
 
 void TestSeasonWindow::cleanup() { QDir::setCurrent(previousDir_); }

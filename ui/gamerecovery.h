@@ -1,39 +1,58 @@
 #pragma once
 
-#include "storage/recoveryfile.h"
+#include "storage/recoverystore.h"
 
 #include <QObject>
+#include <QString>
 
+#include <memory>
 #include <optional>
 
+class QLabel;
 class TForm1;
 
 namespace velmora {
 class Game;
 }
 
-// Keeps the recovery file in step with the game of the main window: written
-// after every change while the game has changes not saved (with the names and
-// the dead selector as they stand, and the current game file), removed once
-// it has none. At start, a recovery file left by a run that ended without
-// saving is offered back.
+// Keeps this window's recovery copy in step with its game: written after
+// every change while the game has changes not saved (with the names and the
+// dead selector as they stand, and the current game file), removed once it
+// has none. At start, a copy left by a window that died is offered back.
+// While the copy cannot be written, the window says so on a line of its own.
 class GameRecovery : public QObject {
     Q_OBJECT
 public:
-    GameRecovery(velmora::Game &game, TForm1 &window);
+    // `folder`: where the copies live; the user's private folder unless a
+    // test names another.
+    GameRecovery(velmora::Game &game, TForm1 &window,
+                 const QString &folder = velmora::RecoveryStore::defaultFolder());
+    ~GameRecovery() override;
 
     // After a change of the game, done, undone or redone.
     void gameChanged();
     // The game was saved, or its changes let go: nothing left to recover.
     void discard();
 
-    // Asks whether to take up the game a recovery file holds: the file's
-    // contents on Yes; on No the file is kept aside as ".old" and nothing is
-    // returned. A missing, unreadable or damaged file asks nothing.
-    std::optional<velmora::RecoveryInfo> offerAtStart();
+    // Asks whether to take up the most recent copy left by a window that
+    // died: on Yes, the copy becomes this window's and its path and contents
+    // are returned; on No it is set aside. Nothing left asks nothing.
+    struct Recovered {
+        QString path;
+        velmora::RecoveryInfo info;
+    };
+    std::optional<Recovered> offerAtStart();
+
+    // What the window shows while its game is not protected; empty when it is.
+    QString protectionProblem() const { return problem_; }
 
 private:
+    void showProblem(const QString &problem);
+
     velmora::Game &game_;
     TForm1 &window_;
+    std::unique_ptr<velmora::RecoveryStore> store_;
+    QString problem_;
+    QLabel *problemLine_ = nullptr;
     bool failureShown_ = false;
 };

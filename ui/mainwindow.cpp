@@ -503,10 +503,12 @@ void TForm1::FormCreate(const QStringList &commandLine)
     RAZ();
     // A run that ended without saving its changes comes first.
     if (const auto recovered = recovery_->offerAtStart()) {
-        loadGame(velmora::kRecoveryFileName, TotalsForm::Plain);
+        loadGame(recovered->path, TotalsForm::Plain);
+        // The game file itself was not read.
+        knownFile_ = {};
         game_.VMCHANGE = true;
         history_->clear();
-        NEWSAVE = recovered->gameFile;
+        NEWSAVE = recovered->info.gameFile;
         return;
     }
     NEWSAVE = commandLine.size() == 1 ? commandLine.first() : QString();
@@ -531,7 +533,11 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
         return false;
     }
+    knownFile_.take(path);
     const auto &game = std::get<velmora::LoadedGame>(loaded);
+    // What could be read is shown; what could not is said.
+    if (const auto damage = velmora::incompleteGame(game, path))
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, msg(Msg::rschargement), *damage);
     if (game.rows.empty()) {
         // No game in that file: the window as the reset leaves it.
         StringGrid1->setColumnWidths(kResetColumnWidth);
@@ -541,14 +547,17 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
     return true;
 }
 
-bool TForm1::saveGame(const QString &path)
+bool TForm1::saveGame(const SaveTarget &target)
 {
-    if (auto error = velmora::SAUVE(game_, path)) {
+    const QString &path = target.path;
+    if (auto error = velmora::SAUVE(game_, path, target.over)) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
         return false;
     }
+    knownFile_.take(path);
+    // The game is saved whatever befalls the settings: only say so.
     if (auto error = velmora::writeLastSavedGame(path))
-        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, windowTitle(), settingsNotWritten(*error));
     // The file now holds the game as it stands: it is the current game.
     NEWSAVE = path;
     history_->markSaved();
@@ -567,10 +576,22 @@ TForm1::SaveOutcome TForm1::offerToSave()
         recovery_->discard();
         return SaveOutcome::Declined;
     }
-    const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
-    if (path.isEmpty())
+    const auto target = chooseSaveTarget();
+    if (!target)
         return SaveOutcome::Cancelled;
-    return saveGame(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return saveGame(*target) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+std::optional<SaveTarget> TForm1::chooseSaveTarget()
+{
+    for (;;) {
+        const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
+        if (path.isEmpty())
+            return std::nullopt;
+        if (auto target = checkBeforeSaving(this, path, knownFile_))
+            return target;
+        SaveDialog1.initialName = path;
+    }
 }
 
 bool TForm1::FormClose() { return offerToSave() != SaveOutcome::Failed; }
@@ -625,9 +646,8 @@ void TForm1::MenuItem4Click()
 {
     if (!NEWSAVE.isEmpty())
         SaveDialog1.initialName = NEWSAVE;
-    const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
-    if (!path.isEmpty())
-        saveGame(path);
+    if (const auto target = chooseSaveTarget())
+        saveGame(*target);
 }
 
 void TForm1::BitBtn1Click() { close(); }

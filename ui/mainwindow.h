@@ -1,5 +1,6 @@
 #pragma once
 
+#include "savechecks.h"
 #include "core/game.h"
 #include "dialogseam.h"
 
@@ -236,7 +237,10 @@ private:
     // Saves into `path`, records it as the last saved game and makes it the
     // current game file; false when the game could not be written (the error
     // was shown).
-    bool saveGame(const QString &path);
+    bool saveGame(const SaveTarget &target);
+    // The save dialog, asked again while the user declines to write over
+    // the file chosen; nothing when it is cancelled.
+    std::optional<SaveTarget> chooseSaveTarget();
     // Offers to save a changed game: the question, then the save dialog.
     SaveOutcome offerToSave();
 
@@ -260,6 +264,8 @@ private:
     GameRecovery *recovery_ = nullptr;
     DealerDisplay *dealer_ = nullptr;
     SheetPrinting *printing_ = nullptr;
+    // The game file as it was when loaded or last saved.
+    KnownGameFile knownFile_;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};
     std::array<QLineEdit *, velmora::kMaxSeats + 1> scores_{};
     // Set while the window changes its own fields, whose focus changes are

@@ -1,5 +1,7 @@
 #include "cli/gamefile.h"
 
+#include "storage/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,9 +19,10 @@ void cannotRead(const char *command, const std::string &file, const QString &rea
 
 bool checkReadable(const char *command, const std::string &file, std::ostream &err)
 {
-    QFile f(QFile::decodeName(QByteArray::fromStdString(file)));
-    if (!f.open(QIODevice::ReadOnly)) {
-        cannotRead(command, file, f.errorString(), err);
+    // A FIFO or a device is refused at once, never waited on.
+    QFile f;
+    if (const auto error = openRegularFile(f, QFile::decodeName(QByteArray::fromStdString(file)))) {
+        cannotRead(command, file, *error, err);
         return false;
     }
     return true;
@@ -34,10 +37,19 @@ std::optional<LoadedGame> loadGameFile(const char *command, const std::string &f
         return std::nullopt;
     auto result = CHARGE(game, QFile::decodeName(QByteArray::fromStdString(file)), rows);
     if (const auto *error = std::get_if<StorageError>(&result)) {
-        cannotRead(command, file, error->message, err);
+        cannotRead(command, file, error->reason.isEmpty() ? error->message : error->reason, err);
         return std::nullopt;
     }
     return std::get<LoadedGame>(std::move(result));
+}
+
+int incompleteStatus(const std::string &file, const LoadedGame &loaded, std::ostream &err)
+{
+    const auto damage = incompleteGame(loaded, QFile::decodeName(QByteArray::fromStdString(file)));
+    if (!damage)
+        return 0;
+    err << damage->toStdString() << '\n';
+    return kIncompleteGame;
 }
 
 std::optional<int> checkFileArguments(const char *command, const char *usage, const std::vector<std::string> &args,

@@ -23,6 +23,13 @@ std::optional<int> checkFileArguments(const char *command, const char *usage, co
 std::optional<LoadedGame> loadGameFile(const char *command, const std::string &file, Game &game, std::ostream &err,
                                        Game::Rows rows = Game::Rows::Kept);
 
+// The exit status of a command that printed what it could read of a game
+// that lost deals.
+inline constexpr int kIncompleteGame = 3;
+// Says on err that the game in `file` lost deals and gives kIncompleteGame;
+// 0 for a whole game.
+int incompleteStatus(const std::string &file, const LoadedGame &loaded, std::ostream &err);
+
 // Checks that the file exists and can be opened for reading; otherwise
 // writes the same one-line message and returns false.
 bool checkReadable(const char *command, const std::string &file, std::ostream &err);

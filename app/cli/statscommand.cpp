@@ -31,7 +31,7 @@ int runStats(const std::vector<std::string> &args, std::ostream &out, std::ostre
         text += '\n';
     }
     out << text;
-    return 0;
+    return incompleteStatus(args[0], *loaded, err);
 }
 
 }  // namespace velmora::cli

@@ -16,7 +16,8 @@ int runTotals(const std::vector<std::string> &args, std::ostream &out, std::ostr
         return *status;
     Game game;
     // Only the totals reached are printed.
-    if (!loadGameFile("totals", args[0], game, err, Game::Rows::Dropped))
+    const std::optional<LoadedGame> loaded = loadGameFile("totals", args[0], game, err, Game::Rows::Dropped);
+    if (!loaded)
         return 1;
     std::string text;
     for (int seat = 1; seat <= game.seatsInUse(); ++seat) {
@@ -24,7 +25,7 @@ int runTotals(const std::vector<std::string> &args, std::ostream &out, std::ostr
         text += std::to_string(seat) + '\t' + j.NOMS + '\t' + std::to_string(j.TOTAL) + '\n';
     }
     out << text;
-    return 0;
+    return incompleteStatus(args[0], *loaded, err);
 }
 
 }  // namespace velmora::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace velmora {
+
+// What tells one version of a file from another without reading it: its
+// size, the time of its last change and the file it is (device and inode).
+// A save compares the stamp taken when the game was loaded or last saved
+// with the file as it is now, so that another program's changes are never
+// written over in silence.
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t changedNs = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    // The stamp of the file at `path` (through a link); nothing when there
+    // is no file there.
+    static std::optional<FileStamp> of(const QString &path);
+
+    bool operator==(const FileStamp &o) const
+    {
+        return size == o.size && changedNs == o.changedNs && device == o.device && inode == o.inode;
+    }
+    bool operator!=(const FileStamp &o) const { return !(*this == o); }
+};
+
+}  // namespace velmora

@@ -1,0 +1,261 @@
+#include "recoverystore.h"
+
+#include "core/messages.h"
+#include "storage/savefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+const QString kCopyPrefix = QStringLiteral("reprise-");
+const QString kCopySuffix = QStringLiteral(".vms");
+const QString kLockSuffix = QStringLiteral(".lock");
+
+StorageError folderProblem(const QString &folder, const QString &reason)
+{
+    return fileError(Msg::rsdossiersecours, folder, reason);
+}
+
+struct stat lstatOf(const QString &path, bool &ok)
+{
+    struct stat st {};
+    ok = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return st;
+}
+
+// A folder of the user's own that only the user may enter, made so when
+// missing; the reason it cannot be, else nothing.
+std::optional<QString> makePrivateFolder(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        const int first = errno;
+        // The folders above it first, with the default rights of the system.
+        if (first != ENOENT || !QDir().mkpath(QFileInfo(folder).absolutePath()) ||
+            (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST))
+            return systemMessage(errno ? errno : first);
+    }
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return systemMessage(errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return QString::fromStdString(tr(Msg::rsdossiernonprive));
+    if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
+        return systemMessage(errno);
+    return std::nullopt;
+}
+
+std::unique_ptr<QLockFile> lockFor(const QString &copy)
+{
+    auto lock = std::make_unique<QLockFile>(copy + kLockSuffix);
+    // Stale only when the window that took it is gone, however long ago.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+QString newCopyName()
+{
+    return kCopyPrefix + QStringLiteral("%1-%2-%3")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')) +
+           kCopySuffix;
+}
+
+}  // namespace
+
+QString RecoveryStore::defaultFolder()
+{
+    // Only an absolute path counts, as the base directory rules say.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base + QStringLiteral("/velmora"));
+}
+
+RecoveryStore::RecoveryStore(const QString &folder) : folder_(QDir::cleanPath(QDir(folder).absolutePath()))
+{
+    setUp();
+}
+
+void RecoveryStore::setUp()
+{
+    setUpProblem_.reset();
+    if (const auto problem = makePrivateFolder(folder_)) {
+        setUpProblem_ = folderProblem(folder_, *problem);
+        return;
+    }
+    // A name of its own: the lock says whose it is.
+    for (int attempt = 0; attempt < 8 && !lock_; ++attempt) {
+        copyPath_ = folder_ + QLatin1Char('/') + newCopyName();
+        bool exists = false;
+        lstatOf(copyPath_, exists);
+        auto lock = lockFor(copyPath_);
+        if (!exists && lock->tryLock(0))
+            lock_ = std::move(lock);
+    }
+    if (!lock_)
+        setUpProblem_ = folderProblem(folder_, QString::fromStdString(tr(Msg::rsverrounonpose)));
+}
+
+RecoveryStore::~RecoveryStore() = default;
+
+std::optional<StorageError> RecoveryStore::write(const Game &game, const QString &gameFile)
+{
+    // A folder that could not be used may have been mended since.
+    if (!lock_)
+        setUp();
+    if (setUpProblem_)
+        return setUpProblem_;
+    const auto error = writeRecoveryFile(game, gameFile, copyPath_);
+    if (!error && !adoptedPath_.isEmpty()) {
+        // The copy taken over is now held under this window's own name.
+        QFile::remove(adoptedPath_);
+        adoptedPath_.clear();
+        leftLock_.reset();
+    }
+    return error;
+}
+
+void RecoveryStore::remove()
+{
+    if (!lock_)
+        return;
+    QFile::remove(copyPath_);
+    if (!adoptedPath_.isEmpty()) {
+        QFile::remove(adoptedPath_);
+        adoptedPath_.clear();
+        leftLock_.reset();
+    }
+}
+
+void RecoveryStore::moveOldCopyIn(const QString &oldCopy)
+{
+    if (oldCopy.isEmpty())
+        return;
+    bool exists = false;
+    const struct stat st = lstatOf(oldCopy, exists);
+    // A link or anything but a file is not a copy of the program's.
+    if (!exists || !S_ISREG(st.st_mode) || !readRecoveryFile(oldCopy))
+        return;
+    const QString into = folder_ + QLatin1Char('/') + newCopyName();
+    const QDateTime changed = QFileInfo(oldCopy).lastModified();
+    QFile moved(oldCopy);
+    if (moved.rename(into)) {
+        QFile copy(into);
+        if (copy.open(QIODevice::ReadWrite))
+            copy.setFileTime(changed, QFileDevice::FileModificationTime);
+    }
+}
+
+std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString &oldCopy)
+{
+    releaseLeftCopy();
+    if (setUpProblem_)
+        return std::nullopt;
+    moveOldCopyIn(oldCopy);
+
+    const QDir dir(folder_);
+    // Locks whose window died before it wrote a copy: nothing to offer.
+    for (const QString &name : dir.entryList({kCopyPrefix + QLatin1Char('*') + kCopySuffix + kLockSuffix},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString copy = dir.filePath(name.chopped(kLockSuffix.size()));
+        bool exists = false;
+        lstatOf(copy, exists);
+        auto lock = lockFor(copy);
+        if (!exists && copy != copyPath_ && lock->tryLock(0))
+            lock->unlock();
+    }
+
+    // Half-written copies of windows killed while writing: only the copy
+    // that was complete counts.
+    for (const QString &name : dir.entryList({QLatin1Char('.') + kCopyPrefix + QLatin1Char('*') + kCopySuffix +
+                                              QStringLiteral(".*")},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString copy = dir.filePath(name.mid(1).section(QLatin1Char('.'), 0, -2));
+        auto lock = lockFor(copy);
+        if (copy != copyPath_ && lock->tryLock(0))
+            QFile::remove(dir.filePath(name));
+    }
+
+    std::vector<LeftCopy> copies;
+    for (const QFileInfo &info : dir.entryInfoList({kCopyPrefix + QLatin1Char('*') + kCopySuffix},
+                                                   QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.isSymLink() || info.absoluteFilePath() == copyPath_)
+            continue;
+        copies.push_back({info.absoluteFilePath(), {}, info.lastModified()});
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const LeftCopy &a, const LeftCopy &b) { return a.changed > b.changed; });
+    for (LeftCopy &copy : copies) {
+        auto lock = lockFor(copy.path);
+        // Its window still runs, or another window is offering it now.
+        if (!lock->tryLock(0))
+            continue;
+        const auto info = readRecoveryFile(copy.path);
+        if (!info)
+            continue;
+        copy.info = *info;
+        leftLock_ = std::move(lock);
+        leftPath_ = copy.path;
+        return copy;
+    }
+    return std::nullopt;
+}
+
+QString RecoveryStore::takeLeftCopy()
+{
+    if (leftPath_.isEmpty())
+        return QString();
+    const QString taken = leftPath_;
+    leftPath_.clear();
+    bool exists = false;
+    lstatOf(copyPath_, exists);
+    if (!exists && ::rename(QFile::encodeName(taken).constData(), QFile::encodeName(copyPath_).constData()) == 0) {
+        leftLock_.reset();
+        return copyPath_;
+    }
+    // Kept under its old name, still locked, until this window writes its own.
+    adoptedPath_ = taken;
+    return taken;
+}
+
+void RecoveryStore::setLeftCopyAside()
+{
+    if (leftPath_.isEmpty())
+        return;
+    const QString aside = folder_ + QLatin1Char('/') + asideFolderName();
+    if (!makePrivateFolder(aside)) {
+        const QString into = aside + QLatin1Char('/') + QFileInfo(leftPath_).fileName();
+        ::rename(QFile::encodeName(leftPath_).constData(), QFile::encodeName(into).constData());
+        // The most recent are kept.
+        const QFileInfoList kept =
+            QDir(aside).entryInfoList({kCopyPrefix + QLatin1Char('*') + kCopySuffix}, QDir::Files | QDir::Hidden,
+                                      QDir::Time);
+        for (qsizetype i = kKeptAside; i < kept.size(); ++i)
+            QFile::remove(kept[i].absoluteFilePath());
+    }
+    releaseLeftCopy();
+}
+
+void RecoveryStore::releaseLeftCopy()
+{
+    leftPath_.clear();
+    if (adoptedPath_.isEmpty())
+        leftLock_.reset();
+}
+
+}  // namespace velmora

@@ -1,0 +1,239 @@
+// What the window asks and says around a save and a load: a file another
+// program changed, a file that holds no game, a game that lost deals, a
+// settings file that cannot be written, a FIFO named as the last game.
+
+#include "core/game.h"
+#include "scripteddialogs.h"
+#include "storage/inidocument.h"
+#include "tablefixture.h"
+#include "ui/programwindows.h"
+#include "ui/stringgrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+using velmora::Game;
+
+namespace {
+
+const QByteArray kJeudi = "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=\n6=\n7=\nmorts=0\nnombre=4\nparties=2\n\n"
+                          "[1]\npreneur=2\nmort2=0\npoints=45\nnbbouts=2\ncontrat=2\nquand=05/03/2011 20:41:07\n\n"
+                          "[2]\npreneur=3\nmort2=0\npoints=48\nnbbouts=1\ncontrat=1\nquand=05/03/2011 20:49:52\n";
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file holds the game of the window: four players, three deals.
+bool holdsTheGame(const QString &path)
+{
+    velmora::IniDocument doc;
+    return !doc.readFile(path) && doc.readInteger("general", "parties", 0) == 3 && doc.hasSection("3");
+}
+
+}  // namespace
+
+class TestSaveQuestions : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void beforeWritingOver_data();
+    void beforeWritingOver();
+    void gameThatLostDeals_data();
+    void gameThatLostDeals();
+    void settingsThatCannotBeWritten();
+    void fifoAsTheLastGame();
+
+private:
+    std::unique_ptr<ScratchFolder> dir_;
+    QString path(const QString &name) const { return dir_->filePath(name); }
+};
+
+void TestSaveQuestions::init()
+{
+    dir_ = std::make_unique<ScratchFolder>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(writeFile(path("jeudi.vms"), kJeudi));
+    QVERIFY(writeFile(path("notes.txt"), "liste de courses\n"));
+}
+
+void TestSaveQuestions::cleanup() { dir_.reset(); }
+
+void TestSaveQuestions::beforeWritingOver_data()
+{
+    QTest::addColumn<QString>("before");  // done to the files once the game is open
+    QTest::addColumn<QStringList>("chosen");  // names given to the save dialog, in turn
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("asked");  // "changed" or "not a game", in turn
+    QTest::addColumn<QString>("savedInto");  // empty: nothing saved
+
+    QTest::newRow("the file as loaded: no question") << "" << QStringList{"jeudi.vms"} << QList<bool>{}
+                                                     << QStringList{} << "jeudi.vms";
+    QTest::newRow("changed by another program, written over on Yes")
+        << "change" << QStringList{"jeudi.vms"} << QList<bool>{true} << QStringList{"changed"} << "jeudi.vms";
+    QTest::newRow("changed by another program, No chooses another name")
+        << "change" << QStringList{"jeudi.vms", "vendredi.vms"} << QList<bool>{false} << QStringList{"changed"}
+        << "vendredi.vms";
+    QTest::newRow("replaced by another program") << "replace" << QStringList{"jeudi.vms"} << QList<bool>{true}
+                                                 << QStringList{"changed"} << "jeudi.vms";
+    QTest::newRow("not a game, replaced on Yes") << "" << QStringList{"notes.txt"} << QList<bool>{true}
+                                                 << QStringList{"not a game"} << "notes.txt";
+    QTest::newRow("not a game, No then cancelled") << "" << QStringList{"notes.txt", ""} << QList<bool>{false}
+                                                   << QStringList{"not a game"} << "";
+    QTest::newRow("too large to be a game, replaced on Yes")
+        << "large" << QStringList{"grand.vms"} << QList<bool>{true} << QStringList{"not a game"} << "grand.vms";
+}
+
+void TestSaveQuestions::beforeWritingOver()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, chosen);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, savedInto);
+
+    ScriptedDialogs seam;
+    Game game;
+    ProgramWindows w(game, {path("jeudi.vms")});
+    queueDeal(seam, deal(QStringLiteral("60")), {"Denis"});
+    QTest::mouseClick(w.Form1.BitBtn4, Qt::LeftButton);
+
+    if (before == QLatin1String("change")) {
+        QFile f(path("jeudi.vms"));
+        QVERIFY(f.open(QIODevice::Append));
+        QVERIFY(f.write("; note d'un autre programme\n") > 0);
+    } else if (before == QLatin1String("replace")) {
+        // Same size, a new file in its place, as editors save.
+        QVERIFY(QFile::remove(path("jeudi.vms")));
+        QVERIFY(writeFile(path("jeudi.vms"), QByteArray(kJeudi).replace("Anne", "Agnes")));
+    } else if (before == QLatin1String("large")) {
+        QFile f(path("grand.vms"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(velmora::IniDocument::kMaxBytes + 1));
+    }
+    const QMap<QString, QByteArray> untouched{{"jeudi.vms", readFile(path("jeudi.vms"))},
+                                              {"notes.txt", readFile(path("notes.txt"))}};
+
+    for (const QString &name : chosen)
+        seam.savePaths.push_back(name.isEmpty() ? QString() : path(name));
+    seam.answers.assign(answers.begin(), answers.end());
+    w.Form1.MenuItem4->trigger();
+
+    QStringList expected;
+    for (int i = 0; i < asked.size(); ++i) {
+        const QString file = path(chosen[i]);
+        expected << (asked[i] == QLatin1String("changed")
+                         ? QStringLiteral("fichier modifié | Le fichier %1 a été modifié par un autre programme. "
+                                          "L'écraser ?")
+                               .arg(file)
+                         : QStringLiteral("erreur | Le fichier %1 ne contient pas de partie Velmora. Le remplacer ?")
+                               .arg(file));
+    }
+    QCOMPARE(seam.entries("ask"), expected);
+    QCOMPARE(seam.entries("save").size(), chosen.size());
+    QCOMPARE(seam.entries("tell"), QStringList{});
+    QVERIFY(seam.unexpected.isEmpty() || chosen.last().isEmpty());
+    for (auto it = untouched.begin(); it != untouched.end(); ++it) {
+        if (it.key() != savedInto)
+            QCOMPARE(readFile(path(it.key())), it.value());
+    }
+    if (!savedInto.isEmpty()) {
+        QVERIFY(holdsTheGame(path(savedInto)));
+        QCOMPARE(w.Form1.NEWSAVE, path(savedInto));
+        QVERIFY(!readFile(path(savedInto)).contains("courses"));
+    }
+}
+
+void TestSaveQuestions::gameThatLostDeals_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("deals missing from the end") << QByteArray(kJeudi).replace("parties=2", "parties=60")
+                                                << "60 donnes annoncées, 2 lues.";
+    // Written up to the middle of the last deal's date.
+    QTest::newRow("a deal cut in half") << kJeudi.left(kJeudi.lastIndexOf("20:49"))
+                                        << "sa ligne 27 est coupée (« quand=05/03/2011 »).";
+}
+
+void TestSaveQuestions::gameThatLostDeals()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, said);
+    QVERIFY(writeFile(path("coupee.vms"), text));
+    ScriptedDialogs seam;
+    Game game;
+    ProgramWindows w(game, {path("coupee.vms")});
+    QCOMPARE(seam.entries("tell"),
+             QStringList{QStringLiteral("chargement | Le fichier %1 est incomplet : %2").arg(path("coupee.vms"), said)});
+    QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Warning});
+    // What could be read is there.
+    QCOMPARE(w.Form1.Edit13->text(), QStringLiteral("2"));
+    QCOMPARE(w.Form1.StringGrid1->rowCount(), 3);
+}
+
+// The game is saved: a settings file that cannot be written is a warning
+// about the settings, and the window closes.
+void TestSaveQuestions::settingsThatCannotBeWritten()
+{
+    QVERIFY(QDir().mkdir(path("Velmora.ini")));
+    ScriptedDialogs seam;
+    Game game;
+    ProgramWindows w(game, {path("jeudi.vms")});
+    queueDeal(seam, deal(QStringLiteral("60")), {"Denis"});
+    QTest::mouseClick(w.Form1.BitBtn4, Qt::LeftButton);
+    seam.answers = {true};
+    seam.savePaths = {path("jeudi.vms")};
+    w.Form1.show();
+    QVERIFY(w.Form1.close());
+    QVERIFY(holdsTheGame(path("jeudi.vms")));
+    const QStringList told = seam.entries("tell");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("La partie est enregistrée, mais le fichier de réglages %1 n'a pas "
+                                                  "pu être écrit : ")
+                                       .arg(path("Velmora.ini"))),
+             qPrintable(told.first()));
+    QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Warning});
+}
+
+// Named as the last game, a FIFO with no writer is refused at once and the
+// window opens on an empty game.
+void TestSaveQuestions::fifoAsTheLastGame()
+{
+    QVERIFY(::mkfifo(QFile::encodeName(path("tube.vms")).constData(), 0600) == 0);
+    QVERIFY(writeFile(path("Velmora.ini"), "[general]\nsauvegarde=" + path("tube.vms").toUtf8() + "\n"));
+    ScriptedDialogs seam;
+    seam.answers = {true};
+    Game game;
+    ProgramWindows w(game, {});
+    const QStringList told = seam.entries("tell");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().endsWith(QStringLiteral("Le fichier %1 n'a pas pu être lu : ce n'est pas un fichier "
+                                                  "ordinaire.")
+                                       .arg(path("tube.vms"))),
+             qPrintable(told.first()));
+    QCOMPARE(w.Form1.Edit13->text(), QStringLiteral("0"));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestSaveQuestions test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savequestions.moc"

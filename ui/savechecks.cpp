@@ -1,0 +1,57 @@
+#include "savechecks.h"
+
+#include "dialogseam.h"
+#include "uitext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString about(velmora::Msg m, const QString &path)
+{
+    return QString::fromStdString(velmora::fill(velmora::tr(m), {QDir::toNativeSeparators(path).toStdString()}));
+}
+
+QString sameFile(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+void KnownGameFile::take(const QString &filePath)
+{
+    path = filePath;
+    stamp = velmora::FileStamp::of(filePath);
+}
+
+bool KnownGameFile::changedSince(const QString &filePath) const
+{
+    if (path.isEmpty() || !stamp || sameFile(path) != sameFile(filePath))
+        return false;
+    const auto now = velmora::FileStamp::of(filePath);
+    return now && *now != *stamp;
+}
+
+std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path, const KnownGameFile &known)
+{
+    using velmora::Msg;
+    if (known.changedSince(path) &&
+        !velmora::dialogs().ask(parent, velmora::msg(Msg::rsfichiermodifietitre), about(Msg::rsfichiermodifie, path)))
+        return std::nullopt;
+    if (!velmora::holdsSomethingElse(path))
+        return SaveTarget{path, velmora::SaveOver::KeepOthers};
+    if (!velmora::dialogs().ask(parent, velmora::msg(Msg::rserreur), about(Msg::rsremplacerfichier, path)))
+        return std::nullopt;
+    return SaveTarget{path, velmora::SaveOver::GameAlone};
+}
+
+QString settingsNotWritten(const velmora::StorageError &error)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(error.file).absoluteFilePath());
+    const QString why = error.reason.isEmpty() ? error.message : error.reason;
+    return QString::fromStdString(
+        velmora::fill(velmora::tr(velmora::Msg::rsreglagesnonecrits), {file.toStdString(), why.toStdString()}));
+}
