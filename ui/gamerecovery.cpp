@@ -1,39 +1,27 @@
 #include "gamerecovery.h"
 
 #include "dialogseam.h"
-#include "mainwindow.h"
 #include "uitext.h"
 
 #include "core/game.h"
 #include "core/messages.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
 #include <QStatusBar>
 
-#include <algorithm>
 
 using velmora::Msg;
 using velmora::msg;
 
-namespace {
-
-QString filled(Msg m, const QStringList &args)
-{
-    std::vector<std::string> parts;
-    for (const QString &a : args)
-        parts.push_back(a.toStdString());
-    return QString::fromStdString(velmora::fill(velmora::tr(m), parts));
-}
-
-}  // namespace
-
-GameRecovery::GameRecovery(velmora::Game &game, TForm1 &window, const QString &folder)
-    : QObject(&window), game_(game), window_(window), store_(std::make_unique<velmora::RecoveryStore>(folder))
+GameRecovery::GameRecovery(velmora::Game &game, QMainWindow &window, ShownGame shownGame, const QString &folder)
+    : QObject(&window),
+      game_(game),
+      window_(window),
+      shownGame_(std::move(shownGame)),
+      store_(std::make_unique<velmora::RecoveryStore>(folder))
 {
     if (const auto &problem = store_->setUpProblem())
         showProblem(problem->message);
@@ -49,10 +37,9 @@ void GameRecovery::gameChanged()
     }
     // The table as the window shows it now is part of the game kept.
     velmora::Game shown = game_;
-    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
-        shown.JOUEUR[static_cast<std::size_t>(seat)].NOMS = window_.nameField(seat)->text().toStdString();
-    shown.MORTS = static_cast<std::uint8_t>(std::max(window_.deadSelector->checkedId(), 0));
-    const auto error = store_->write(shown, window_.NEWSAVE);
+    QString gameFile;
+    shownGame_(shown, gameFile);
+    const auto error = store_->write(shown, gameFile);
     if (!error) {
         failureShown_ = false;
         showProblem(QString());
@@ -82,9 +69,9 @@ std::optional<GameRecovery::Recovered> GameRecovery::offerAtStart()
         return std::nullopt;
     const QString game = left->info.gameFile.isEmpty() ? msg(Msg::rsnouvellepartie)
                                                        : QDir::toNativeSeparators(left->info.gameFile);
-    const QString question = filled(Msg::rsreprendrecopie, {game, QString::number(left->info.deals),
+    const QString question = msg(Msg::rsreprendrecopie, {game, QString::number(left->info.deals),
                                                               QLocale().toString(left->changed, QLocale::ShortFormat)});
-    if (velmora::dialogs().ask(&window_, QStringLiteral("reprise"), question))
+    if (velmora::dialogs().ask(&window_, msg(Msg::rsreprise), question))
         return Recovered{store_->takeLeftCopy(), left->info};
     store_->setLeftCopyAside();
     return std::nullopt;
@@ -104,6 +91,6 @@ void GameRecovery::showProblem(const QString &problem)
         problemLine_->setStyleSheet(QStringLiteral("color: #b00000;"));
         window_.statusBar()->addWidget(problemLine_, 1);
     }
-    problemLine_->setText(filled(Msg::rsnonprotegee, {problem}));
+    problemLine_->setText(msg(Msg::rsnonprotegee, {problem}));
     window_.statusBar()->show();
 }

@@ -5,11 +5,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
-class TForm1;
+class QMainWindow;
 
 namespace velmora {
 class Game;
@@ -23,9 +24,14 @@ class Game;
 class GameRecovery : public QObject {
     Q_OBJECT
 public:
+    // What the window shows of the game beyond its records (the names and
+    // the dead selector as they stand), put into `shown`, and the current
+    // game file.
+    using ShownGame = std::function<void(velmora::Game &shown, QString &gameFile)>;
+
     // `folder`: where the copies live; the user's private folder unless a
     // test names another.
-    GameRecovery(velmora::Game &game, TForm1 &window,
+    GameRecovery(velmora::Game &game, QMainWindow &window, ShownGame shownGame,
                  const QString &folder = velmora::RecoveryStore::defaultFolder());
     ~GameRecovery() override;
 
@@ -50,7 +56,8 @@ private:
     void showProblem(const QString &problem);
 
     velmora::Game &game_;
-    TForm1 &window_;
+    QMainWindow &window_;
+    ShownGame shownGame_;
     std::unique_ptr<velmora::RecoveryStore> store_;
     QString problem_;
     QLabel *problemLine_ = nullptr;

@@ -141,7 +141,12 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     connect(history_, &GameHistory::replayed, this, [this](int k, const QString &counter, const Rows &rows) {
         velmora::showReplayedDeals(*this, game_, k, counter, rows);
     });
-    recovery_ = new GameRecovery(game_, *this);
+    recovery_ = new GameRecovery(game_, *this, [this](velmora::Game &shown, QString &gameFile) {
+        for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
+            shown.JOUEUR[static_cast<std::size_t>(seat)].NOMS = typedName(seat).toStdString();
+        shown.MORTS = static_cast<std::uint8_t>(std::max(deadSelector->checkedId(), 0));
+        gameFile = NEWSAVE;
+    });
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
     printing_ = new SheetPrinting(
         this,
