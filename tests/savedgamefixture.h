@@ -31,6 +31,13 @@ inline QByteArray exampleGameWithoutDealers(const QByteArray &lineEnd = "\r\n")
     return text.replace("\n", lineEnd);
 }
 
+// Four players, two deals of a Thursday evening as a person might write
+// them: a garde taken by Bruno, a prise taken by Claire.
+inline const QByteArray kJeudi =
+    "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=\n6=\n7=\nmorts=0\nnombre=4\nparties=2\n\n"
+    "[1]\npreneur=2\nmort2=0\npoints=45\nnbbouts=2\ncontrat=2\nquand=05/03/2011 20:41:07\n\n"
+    "[2]\npreneur=3\nmort2=0\npoints=48\nnbbouts=1\ncontrat=1\nquand=05/03/2011 20:49:52\n";
+
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

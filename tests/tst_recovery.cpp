@@ -4,6 +4,7 @@
 // game is saved or let go.
 
 #include "core/game.h"
+#include "savedgamefixture.h"
 #include "scripteddialogs.h"
 #include "storage/recoveryfile.h"
 #include "storage/recoverystore.h"
@@ -38,22 +39,6 @@ namespace {
 
 const char *const kScenarioVariable = "VELMORA_RECOVERY_SCENARIO";
 
-// Four players, two deals: a garde taken by Bruno, a prise taken by Claire.
-const QByteArray kJeudi = "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=\n6=\n7=\nmorts=0\nnombre=4\nparties=2\n\n"
-                          "[1]\npreneur=2\nmort2=0\npoints=45\nnbbouts=2\ncontrat=2\nquand=05/03/2011 20:41:07\n\n"
-                          "[2]\npreneur=3\nmort2=0\npoints=48\nnbbouts=1\ncontrat=1\nquand=05/03/2011 20:49:52\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The game as loading gives it back: names, every total and counter, and
 // each deal's entries and roles (a cancelled deal only as such). The dates
@@ -155,7 +140,7 @@ QString question(const QString &game, int deals, const QString &copy)
             QStringLiteral("Denis"));
     if (scenario == QLatin1String("cancellation"))
         cancelRow(seam, w.Form1.StringGrid1, 1);
-    writeFile(game + QStringLiteral(".expected"), describe(g, w.Form1.Edit13->text()).toUtf8());
+    writeBytes(game + QStringLiteral(".expected"), describe(g, w.Form1.Edit13->text()).toUtf8());
     if (scenario == QLatin1String("save in place")) {
         // Killed once half of the game is written over the old one.
         velmora::setInPlaceWritePause([] { ::kill(::getpid(), SIGKILL); });
@@ -213,10 +198,10 @@ void TestRecovery::init()
 {
     dir_ = std::make_unique<ScratchFolder>();
     QVERIFY(dir_->isValid());
-    QVERIFY(writeFile(path("jeudi.vms"), kJeudi));
-    QVERIFY(writeFile(path("vendredi.vms"), kJeudi));
+    QVERIFY(writeBytes(path("jeudi.vms"), kJeudi));
+    QVERIFY(writeBytes(path("vendredi.vms"), kJeudi));
     // The last game saved: the usual start would offer it back.
-    QVERIFY(writeFile(path("Velmora.ini"), "[general]\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\n"));
+    QVERIFY(writeBytes(path("Velmora.ini"), "[general]\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\n"));
 }
 
 void TestRecovery::cleanup()
@@ -273,7 +258,7 @@ void TestRecovery::takenUpAfterTheProgramWasKilled()
     program.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-    const QString expected = QString::fromUtf8(readFile(path("jeudi.vms.expected")));
+    const QString expected = QString::fromUtf8(readBytes(path("jeudi.vms.expected")));
     QVERIFY(!expected.isEmpty());
     // Kept in the private folder, none in the working directory.
     const QString copy = copyFor(copies(), path("jeudi.vms"));
@@ -283,10 +268,10 @@ void TestRecovery::takenUpAfterTheProgramWasKilled()
     if (inPlace) {
         // Stopped half-way: the file was neither emptied nor split from
         // its other name, and the copy was kept for the save not done.
-        const QByteArray half = readFile(path("jeudi.vms"));
+        const QByteArray half = readBytes(path("jeudi.vms"));
         QVERIFY(half.size() >= kJeudi.size());
         QVERIFY(half != kJeudi);
-        QCOMPARE(readFile(path("jeudi-bis.vms")), half);
+        QCOMPARE(readBytes(path("jeudi-bis.vms")), half);
     }
 
     ScriptedDialogs seam;
@@ -342,7 +327,7 @@ void TestRecovery::twoWindowsInOneFolder()
     QCOMPARE(copiesIn(copies()).size(), others.size());
     std::map<QString, QByteArray> before;
     for (const QString &copy : copiesIn(copies()))
-        before[copy] = readFile(copy);
+        before[copy] = readBytes(copy);
 
     if (workAlongside) {
         ScriptedDialogs seam;
@@ -366,7 +351,7 @@ void TestRecovery::twoWindowsInOneFolder()
         QVERIFY(seam.unexpected.isEmpty());
     }
     for (const auto &[copy, bytes] : before)
-        QCOMPARE(readFile(copy), bytes);
+        QCOMPARE(readBytes(copy), bytes);
 
     for (auto &program : running) {
         program->kill();
@@ -387,7 +372,7 @@ void TestRecovery::twoWindowsInOneFolder()
         windows.push_back(std::make_unique<ProgramWindows>(*games.back(), QStringList{}));
         QCOMPARE(seam.entries("ask"), QStringList{asked});
         QCOMPARE(describe(*games.back(), windows.back()->Form1.Edit13->text()),
-                 QString::fromUtf8(readFile(game + QStringLiteral(".expected"))));
+                 QString::fromUtf8(readBytes(game + QStringLiteral(".expected"))));
         QCOMPARE(windows.back()->Form1.NEWSAVE, game);
     }
     ScriptedDialogs seam;
@@ -409,7 +394,7 @@ void TestRecovery::declinedIsSetAside()
     const QDateTime longAgo = QDateTime::currentDateTime().addDays(-40);
     for (int i = 0; i < velmora::RecoveryStore::kKeptAside; ++i) {
         const QString old = aside + QStringLiteral("/reprise-%1.vms").arg(i, 2, 10, QLatin1Char('0'));
-        QVERIFY(writeFile(old, kJeudi));
+        QVERIFY(writeBytes(old, kJeudi));
         QFile f(old);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(longAgo.addDays(i), QFileDevice::FileModificationTime));
@@ -423,7 +408,7 @@ void TestRecovery::declinedIsSetAside()
     }
     const QString copy = copyFor(copies(), path("jeudi.vms"));
     QVERIFY(!copy.isEmpty());
-    const QByteArray left = readFile(copy);
+    const QByteArray left = readBytes(copy);
 
     ScriptedDialogs seam;
     seam.answers = {false, true};
@@ -435,7 +420,7 @@ void TestRecovery::declinedIsSetAside()
     QCOMPARE(copiesIn(copies()), QStringList{});
     // Kept aside with the most recent others; the oldest one goes.
     const QString keptAside = aside + QLatin1Char('/') + QFileInfo(copy).fileName();
-    QCOMPARE(readFile(keptAside), left);
+    QCOMPARE(readBytes(keptAside), left);
     QCOMPARE(copiesIn(aside).size(), velmora::RecoveryStore::kKeptAside);
     QVERIFY(!QFile::exists(aside + QStringLiteral("/reprise-00.vms")));
     QVERIFY(QFile::exists(aside + QStringLiteral("/reprise-01.vms")));
@@ -458,7 +443,7 @@ void TestRecovery::oldCopyOfferedOnce()
     QFETCH(bool, takeIt);
     const QByteArray old = QByteArray(kJeudi).replace("parties=2", "fichier=" + path("jeudi.vms").toUtf8() +
                                                                          "\nparties=2");
-    QVERIFY(writeFile(path(velmora::kRecoveryFileName), old));
+    QVERIFY(writeBytes(path(velmora::kRecoveryFileName), old));
     const QDateTime changed = QFileInfo(path(velmora::kRecoveryFileName)).lastModified();
     {
         ScriptedDialogs seam;
@@ -503,7 +488,7 @@ void TestRecovery::onlyCopiesOfWindowsGoneAreOffered()
     const QString copy = first->copyPath();
     // Left by a write cut short, beside the copy.
     const QString half = copies() + QStringLiteral("/.") + QFileInfo(copy).fileName() + QStringLiteral(".Xa9b2c");
-    QVERIFY(writeFile(half, "[general]\r\n1=An"));
+    QVERIFY(writeBytes(half, "[general]\r\n1=An"));
     // A window that has written nothing holds a name too.
     velmora::RecoveryStore idle(copies());
     QVERIFY(QFile::exists(idle.copyPath() + QStringLiteral(".lock")));
@@ -543,7 +528,7 @@ void TestRecovery::plantedLinksAreNotFollowed()
 {
     QFETCH(QString, where);
     const QString victim = path("victime.vms");
-    QVERIFY(writeFile(victim, kJeudi));
+    QVERIFY(writeBytes(victim, kJeudi));
     QVERIFY(QDir().mkpath(path("ailleurs")));
     if (where == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(dir_->statePath()));
@@ -573,7 +558,7 @@ void TestRecovery::plantedLinksAreNotFollowed()
         QVERIFY(!store.nextLeftCopy(path(velmora::kRecoveryFileName)));
         QVERIFY(QFileInfo(link).isSymLink());
     }
-    QCOMPARE(readFile(victim), kJeudi);
+    QCOMPARE(readBytes(victim), kJeudi);
 }
 
 void TestRecovery::damagedIsIgnored_data()
@@ -588,8 +573,8 @@ void TestRecovery::damagedIsIgnored()
 {
     QFETCH(QByteArray, contents);
     QVERIFY(QDir().mkpath(copies()));
-    QVERIFY(writeFile(copies() + QStringLiteral("/reprise-abime.vms"), contents));
-    QVERIFY(writeFile(path(velmora::kRecoveryFileName), contents));
+    QVERIFY(writeBytes(copies() + QStringLiteral("/reprise-abime.vms"), contents));
+    QVERIFY(writeBytes(path(velmora::kRecoveryFileName), contents));
     ScriptedDialogs seam;
     seam.answers = {false};
     Game game;
@@ -622,9 +607,9 @@ void TestRecovery::writtenAfterEveryChangeAndRemovedWhenNotNeeded()
     // The names as they stand when the game changes are kept with it.
     typeInto(f.nameField(5), QStringLiteral("Emma"));
     f.MenuItemRetablir->trigger();
-    QVERIFY(readFile(recovery).contains("5=Emma\r\n"));
+    QVERIFY(readBytes(recovery).contains("5=Emma\r\n"));
     cancelRow(seam, f.StringGrid1, 2);
-    QVERIFY(readFile(recovery).contains("[2]\r\nvisible=0"));
+    QVERIFY(readBytes(recovery).contains("[2]\r\nvisible=0"));
 
     // Saved from the menu: gone.
     seam.savePaths = {path("vendredi.vms")};
@@ -674,7 +659,7 @@ void TestRecovery::unprotectedGameIsShown()
 {
     // A file stands where the folder of the copies should be.
     QVERIFY(QDir().mkpath(dir_->statePath()));
-    QVERIFY(writeFile(copies(), "pas un dossier"));
+    QVERIFY(writeBytes(copies(), "pas un dossier"));
     ScriptedDialogs seam;
     Game game;
     ProgramWindows w(game, {path("jeudi.vms")});

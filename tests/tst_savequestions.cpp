@@ -3,6 +3,7 @@
 // settings file that cannot be written, a FIFO named as the last game.
 
 #include "core/game.h"
+#include "savedgamefixture.h"
 #include "scripteddialogs.h"
 #include "storage/inidocument.h"
 #include "tablefixture.h"
@@ -21,21 +22,6 @@ using velmora::Game;
 
 namespace {
 
-const QByteArray kJeudi = "[general]\n1=Anne\n2=Bruno\n3=Claire\n4=Denis\n5=\n6=\n7=\nmorts=0\nnombre=4\nparties=2\n\n"
-                          "[1]\npreneur=2\nmort2=0\npoints=45\nnbbouts=2\ncontrat=2\nquand=05/03/2011 20:41:07\n\n"
-                          "[2]\npreneur=3\nmort2=0\npoints=48\nnbbouts=1\ncontrat=1\nquand=05/03/2011 20:49:52\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The file holds the game of the window: four players, three deals.
 bool holdsTheGame(const QString &path)
@@ -68,8 +54,8 @@ void TestSaveQuestions::init()
 {
     dir_ = std::make_unique<ScratchFolder>();
     QVERIFY(dir_->isValid());
-    QVERIFY(writeFile(path("jeudi.vms"), kJeudi));
-    QVERIFY(writeFile(path("notes.txt"), "liste de courses\n"));
+    QVERIFY(writeBytes(path("jeudi.vms"), kJeudi));
+    QVERIFY(writeBytes(path("notes.txt"), "liste de courses\n"));
 }
 
 void TestSaveQuestions::cleanup() { dir_.reset(); }
@@ -120,14 +106,14 @@ void TestSaveQuestions::beforeWritingOver()
     } else if (before == QLatin1String("replace")) {
         // Same size, a new file in its place, as editors save.
         QVERIFY(QFile::remove(path("jeudi.vms")));
-        QVERIFY(writeFile(path("jeudi.vms"), QByteArray(kJeudi).replace("Anne", "Agnes")));
+        QVERIFY(writeBytes(path("jeudi.vms"), QByteArray(kJeudi).replace("Anne", "Agnes")));
     } else if (before == QLatin1String("large")) {
         QFile f(path("grand.vms"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize(velmora::IniDocument::kMaxBytes + 1));
     }
-    const QMap<QString, QByteArray> untouched{{"jeudi.vms", readFile(path("jeudi.vms"))},
-                                              {"notes.txt", readFile(path("notes.txt"))}};
+    const QMap<QString, QByteArray> untouched{{"jeudi.vms", readBytes(path("jeudi.vms"))},
+                                              {"notes.txt", readBytes(path("notes.txt"))}};
 
     for (const QString &name : chosen)
         seam.savePaths.push_back(name.isEmpty() ? QString() : path(name));
@@ -150,12 +136,12 @@ void TestSaveQuestions::beforeWritingOver()
     QVERIFY(seam.unexpected.isEmpty() || chosen.last().isEmpty());
     for (auto it = untouched.begin(); it != untouched.end(); ++it) {
         if (it.key() != savedInto)
-            QCOMPARE(readFile(path(it.key())), it.value());
+            QCOMPARE(readBytes(path(it.key())), it.value());
     }
     if (!savedInto.isEmpty()) {
         QVERIFY(holdsTheGame(path(savedInto)));
         QCOMPARE(w.Form1.NEWSAVE, path(savedInto));
-        QVERIFY(!readFile(path(savedInto)).contains("courses"));
+        QVERIFY(!readBytes(path(savedInto)).contains("courses"));
     }
 }
 
@@ -174,7 +160,7 @@ void TestSaveQuestions::gameThatLostDeals()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, said);
-    QVERIFY(writeFile(path("coupee.vms"), text));
+    QVERIFY(writeBytes(path("coupee.vms"), text));
     ScriptedDialogs seam;
     Game game;
     ProgramWindows w(game, {path("coupee.vms")});
@@ -215,7 +201,7 @@ void TestSaveQuestions::settingsThatCannotBeWritten()
 void TestSaveQuestions::fifoAsTheLastGame()
 {
     QVERIFY(::mkfifo(QFile::encodeName(path("tube.vms")).constData(), 0600) == 0);
-    QVERIFY(writeFile(path("Velmora.ini"), "[general]\nsauvegarde=" + path("tube.vms").toUtf8() + "\n"));
+    QVERIFY(writeBytes(path("Velmora.ini"), "[general]\nsauvegarde=" + path("tube.vms").toUtf8() + "\n"));
     ScriptedDialogs seam;
     seam.answers = {true};
     Game game;
