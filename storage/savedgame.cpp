@@ -365,13 +365,11 @@ std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &p
     if (loaded.announced <= loaded.dealCount) {
         if (loaded.cutLine == 0)
             return std::nullopt;
-        return QString::fromStdString(fill(tr(Msg::rslignecoupee), {QDir::toNativeSeparators(path).toStdString(),
-                                                                   std::to_string(loaded.cutLine),
-                                                                   loaded.cutText.toStdString()}));
+        return msg(Msg::rslignecoupee,
+                   {QDir::toNativeSeparators(path), QString::number(loaded.cutLine), loaded.cutText});
     }
-    return QString::fromStdString(fill(tr(Msg::rsfichierincomplet), {QDir::toNativeSeparators(path).toStdString(),
-                                                                    std::to_string(loaded.announced),
-                                                                    std::to_string(loaded.dealCount)}));
+    return msg(Msg::rsfichierincomplet, {QDir::toNativeSeparators(path), QString::number(loaded.announced),
+                                         QString::number(loaded.dealCount)});
 }
 
 std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, Game::Rows rows)

@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include "core/messages.h"
+#include "storage/messagetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,6 @@ std::function<void()> &inPlacePause()
     static std::function<void()> pause;
     return pause;
 }
-
-QString text(Msg m) { return QString::fromStdString(tr(m)); }
 
 // A file descriptor closed when it goes out of scope.
 class Fd {
@@ -96,7 +95,7 @@ void flushFolder(const QByteArray &folder)
 
 QString failure(int error, bool unchanged)
 {
-    return systemMessage(error) + QStringLiteral(" ; ") + text(unchanged ? Msg::rsfichierinchange : Msg::rsfichierabime);
+    return systemMessage(error) + QStringLiteral(" ; ") + msg(unchanged ? Msg::rsfichierinchange : Msg::rsfichierabime);
 }
 
 // Writes the file in place: its other names, or a folder that takes no new
@@ -211,7 +210,7 @@ std::optional<QString> openRegularFile(QFile &file, const QString &path)
     if (::fstat(fd.get(), &st) != 0)
         return systemMessage(errno);
     if (!S_ISREG(st.st_mode))
-        return text(Msg::rspasunfichier);
+        return msg(Msg::rspasunfichier);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return systemMessage(errno);
@@ -233,7 +232,7 @@ std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes)
         // shared folder would have the program write over a file elsewhere.
         struct stat link;
         if (::lstat(QFile::encodeName(targetPath).constData(), &link) == 0 && link.st_uid != ::geteuid())
-            return text(Msg::rslienetranger);
+            return msg(Msg::rslienetranger);
         targetPath = info.symLinkTarget();
     }
     const QByteArray target = QFile::encodeName(targetPath);
@@ -242,7 +241,7 @@ std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes)
     if (!exists && errno != ENOENT)
         return failure(errno, true);
     if (exists && !S_ISREG(old.st_mode))
-        return text(Msg::rspasunfichier);
+        return msg(Msg::rspasunfichier);
     // A file the user keeps from being written stays as it is.
     if (exists && ::access(target.constData(), W_OK) != 0)
         return failure(errno, true);
@@ -266,7 +265,7 @@ std::optional<QString> replacePrivateFile(const QString &path, const QByteArray 
     // included (the link itself, not what it names).
     if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode) || ::unlink(target.constData()) != 0)
-            return text(Msg::rspasunfichier);
+            return msg(Msg::rspasunfichier);
     }
     bool noNewFile = false;
     const int error = writeBeside(target, nullptr, bytes, noNewFile, 0600);

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/messages.h"
+#include "storage/messagetext.h"
 
 #include <QDir>
 #include <QString>
 
-#include <string>
 #include <utility>
-#include <vector>
 
 namespace velmora {
 
@@ -31,8 +29,7 @@ struct StorageError {
 // file at `path`.
 inline StorageError fileError(Msg sentence, const QString &path, const QString &reason)
 {
-    const std::vector<std::string> args{QDir::toNativeSeparators(path).toStdString(), reason.toStdString()};
-    return StorageError{QString::fromStdString(fill(tr(sentence), args)), path, reason};
+    return StorageError{msg(sentence, {QDir::toNativeSeparators(path), reason}), path, reason};
 }
 
 }  // namespace velmora

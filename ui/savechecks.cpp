@@ -8,10 +8,7 @@
 
 namespace {
 
-QString about(velmora::Msg m, const QString &path)
-{
-    return QString::fromStdString(velmora::fill(velmora::tr(m), {QDir::toNativeSeparators(path).toStdString()}));
-}
+QString about(velmora::Msg m, const QString &path) { return velmora::msg(m, {QDir::toNativeSeparators(path)}); }
 
 QString sameFile(const QString &path)
 {
@@ -52,6 +49,5 @@ QString settingsNotWritten(const velmora::StorageError &error)
 {
     const QString file = QDir::toNativeSeparators(QFileInfo(error.file).absoluteFilePath());
     const QString why = error.reason.isEmpty() ? error.message : error.reason;
-    return QString::fromStdString(
-        velmora::fill(velmora::tr(velmora::Msg::rsreglagesnonecrits), {file.toStdString(), why.toStdString()}));
+    return velmora::msg(velmora::Msg::rsreglagesnonecrits, {file, why});
 }

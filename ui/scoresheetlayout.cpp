@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "core/messages.h"
+#include "storage/messagetext.h"
 #include "storage/datetimetext.h"
 #include "storage/savefile.h"
 
@@ -29,15 +30,6 @@
 
 namespace velmora {
 namespace {
-
-QString msg(Msg m) { return QString::fromStdString(tr(m)); }
-QString msg(Msg m, const QStringList &args)
-{
-    std::vector<std::string> a;
-    for (const QString &s : args)
-        a.push_back(s.toStdString());
-    return QString::fromStdString(fill(tr(m), a));
-}
 
 QString signedNumber(std::int64_t v) { return v > 0 ? QLatin1Char('+') + QString::number(v) : QString::number(v); }
 

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/statistics.h"
+#include "storage/messagetext.h"
 
 #include <QColor>
 #include <QFontDatabase>
@@ -20,16 +21,6 @@
 
 namespace velmora {
 
-// The current text of a catalogue message, for a widget.
-inline QString msg(Msg m) { return QString::fromStdString(tr(m)); }
-// The same with each "%s" replaced by the next of `args`.
-inline QString msg(Msg m, const QStringList &args)
-{
-    std::vector<std::string> texts;
-    for (const QString &a : args)
-        texts.push_back(a.toStdString());
-    return QString::fromStdString(fill(tr(m), texts));
-}
 
 // Lines of text from the core, for a widget.
 inline QStringList toQt(const std::vector<std::string> &lines)
