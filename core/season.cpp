@@ -67,8 +67,6 @@ void appendUtf8(std::string &out, char32_t c)
     }
 }
 
-bool sameSeat(std::int32_t seat, int n) { return seat == n; }
-
 }  // namespace
 
 std::string trimmedName(std::string_view name)
@@ -124,9 +122,9 @@ SeasonGame seasonGameOf(const Game &game, std::string source)
     const int seats = game.seatsInUse();
     for (int n = 1; n <= seats; ++n) {
         const TJOUEUR &j = game.JOUEUR[static_cast<std::size_t>(n)];
-        std::string name = trimmedName(j.NOMS);
-        if (name.empty())
+        if (isBlankName(j.NOMS))
             continue;
+        std::string name = trimmedName(j.NOMS);
         SeasonSeat s;
         s.name = std::move(name);
         s.total = j.TOTAL;
@@ -147,13 +145,13 @@ SeasonGame seasonGameOf(const Game &game, std::string source)
         for (std::size_t i = 0; i < g.seats.size(); ++i) {
             const int n = seatOf[i];
             SeasonSeat &s = g.seats[i];
-            if (!sameSeat(d.MORT1, n) && !sameSeat(d.MORT2, n))
+            if (d.MORT1 != n && d.MORT2 != n)
                 ++s.deals;
-            if (sameSeat(d.PRENEUR, n)) {
+            if (d.PRENEUR == n) {
                 ++s.taken;
                 if (won)
                     ++s.takenWon;
-            } else if (sameSeat(d.APPELE, n)) {
+            } else if (d.APPELE == n) {
                 ++s.called;
             }
         }
@@ -213,7 +211,12 @@ bool SeasonTally::add(const SeasonGame &game)
         points.source = game.source;
     }
     // One name twice at a table is one player: the game counts once for
-    // him, with the sums of both seats.
+    // him, with the sums of both seats, and is his win when either seat won.
+    std::vector<std::string> winners;
+    for (const SeasonSeat &s : game.seats) {
+        if (s.total == best)
+            winners.push_back(foldedName(s.name));
+    }
     std::vector<std::string> seen;
     for (const SeasonSeat &s : game.seats) {
         std::string key = foldedName(s.name);
@@ -221,7 +224,7 @@ bool SeasonTally::add(const SeasonGame &game)
         const bool again = std::find(seen.begin(), seen.end(), key) != seen.end();
         if (!again) {
             ++p.games;
-            if (s.total == best)
+            if (std::find(winners.begin(), winners.end(), key) != winners.end())
                 ++p.wins;
             seen.push_back(key);
         }

@@ -1,6 +1,9 @@
 #include "seasonreader.h"
 
 #include "core/messages.h"
+#include "storage/messagetext.h"
+#include "storage/recoveryfile.h"
+#include "storage/savefile.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/savedgamereader.h"
@@ -18,17 +21,13 @@
 namespace velmora {
 namespace {
 
-// The recovery file a running game leaves beside the games: no game of the
+// The recovery file earlier versions left beside the games: no game of the
 // season, wherever it lies.
-const QString kRecoveryName = QStringLiteral("velmora-reprise.vms");
-
 bool isSeasonGameName(const QString &fileName)
 {
-    return fileName.compare(kRecoveryName, Qt::CaseInsensitive) != 0 &&
+    return fileName.compare(kRecoveryFileName, Qt::CaseInsensitive) != 0 &&
            !fileName.endsWith(QStringLiteral(".old"), Qt::CaseInsensitive);
 }
-
-QString message(Msg m) { return QString::fromStdString(tr(m)); }
 
 // What a worker hands over for one file.
 struct FileRead {
@@ -52,7 +51,7 @@ SeasonFiles seasonFiles(const QStringList &paths)
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (!info.exists()) {
-            files.errors.push_back({path, message(Msg::rssaisonintrouvable)});
+            files.errors.push_back({path, msg(Msg::rssaisonintrouvable)});
             continue;
         }
         if (!info.isDir()) {
@@ -76,9 +75,10 @@ SeasonFiles seasonFiles(const QStringList &paths)
 
 std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const DateTimeText &dates)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return file.errorString();
+    // A FIFO or a device named as a game is refused, never waited on.
+    QFile file;
+    if (const auto error = openRegularFile(file, path))
+        return *error;
     SavedGameReader reader(dates, file.size());
     // A piece at a time: only one piece of one file is in memory per worker.
     QByteArray piece(64 * 1024, Qt::Uninitialized);
@@ -91,14 +91,14 @@ std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const Date
             break;
         total += n;
         if (total > IniDocument::kMaxBytes)
-            return message(Msg::rssaisontropgros);
+            return msg(Msg::rssaisontropgros);
         reader.feed(QByteArrayView(piece.constData(), static_cast<qsizetype>(n)));
     }
     Game game;
     reader.finish(game, Game::Rows::Dropped);
     SeasonGame g = seasonGameOf(game, QFile::encodeName(path).toStdString());
     if (g.seats.empty())
-        return message(Msg::rssaisonpasunepartie);
+        return msg(Msg::rssaisonpasunepartie);
     return g;
 }
 

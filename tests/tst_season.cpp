@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 using Files = QList<QPair<QString, QByteArray>>;
 Q_DECLARE_METATYPE(Files)
 
@@ -163,6 +165,18 @@ void TestSeason::standings_data()
         << QStringList{"1|Anne|1|2|25|1|12.5|1|1|0", "1|Bruno|1|2|25|1|12.5|1|1|0", "3|Claire|1|2|-50|0|-25.0|0|0|0"}
         << QStringList{};
 
+    // One name at two seats of a game is one player, who wins it when either
+    // seat ends on top; a seat named by control characters alone is empty.
+    const QByteArray twice = seasonGameText({"Anne", "Bruno", "anne", "Denis"}, 4, 0,
+                                            {{3, 0, 0, 0, true, false, "06/03/2026 20:00:00"}});
+    const QByteArray controlName = seasonGameText({"Xavier", "Yves", "\x01\x02"}, 3, 0,
+                                                  {{1, 0, 0, 0, true, false, "07/03/2026 20:00:00"}});
+    QTest::newRow("one name at two seats, a name of control characters")
+        << Files{{"a.vms", twice}, {"b.vms", controlName}} << "" << "" << 0
+        << QStringList{"1|Anne|1|2|50|1|25.0|1|1|0", "1|Xavier|1|1|50|1|50.0|1|1|0", "3|Bruno|1|1|-25|0|-25.0|0|0|0",
+                       "3|Denis|1|1|-25|0|-25.0|0|0|0", "3|Yves|1|1|-25|0|-25.0|0|0|0"}
+        << QStringList{};
+
     const QByteArray neverPlayed =
         seasonGameText({QStringLiteral("Zoé"), "Yves", "Xavier"}, 3, 0, {{1, 0, 0, 0, true, true, "03/01/2026 20:00:00"}});
     QTest::newRow("folders in folders, recovery file, old copies, a damaged file")
@@ -254,6 +268,12 @@ void TestSeason::cli_data()
     QTest::newRow("no game in the range") << QStringList{"--to", "2025-12-31", "@"} << 1 << title
                                           << QByteArray("aucune partie lue");
     QTest::newRow("missing path") << QStringList{"@/nowhere"} << 1 << title << QByteArray("nowhere\": introuvable");
+    QTest::newRow("a FIFO named as a game") << QStringList{"@/tube.vms", "@/a.vms"} << 0
+                                             << title + "1\tAnne\t1\t2\t101\t1\t50.5\t1\t1\t0\n"
+                                                        "2\tClaire\t1\t2\t1\t0\t0.5\t0\t0\t0\n"
+                                                        "2\tDenis\t1\t2\t1\t0\t0.5\t0\t0\t0\n"
+                                                        "4\tBruno\t1\t2\t-103\t0\t-51.5\t1\t0\t0\n"
+                                             << QByteArray("tube.vms\": ");
     QTest::newRow("no path") << QStringList{"--seats", "4"} << 2 << QByteArray() << QByteArray("missing PATH");
     QTest::newRow("bad date") << QStringList{"--from", "2026-02-30", "@"} << 2 << QByteArray()
                               << QByteArray("--from takes a date");
@@ -278,6 +298,8 @@ void TestSeason::cli()
 
     QTemporaryDir dir;
     QVERIFY(writeAll(dir.path(), {{"a.vms", g1()}, {"sub/d.vms", g4()}, {"sub/bad.vms", kJunk}}));
+    // Read, a FIFO would wait for a writer for ever.
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("tube.vms")).constData(), 0600) == 0);
     for (QString &a : args)
         a.replace(QLatin1Char('@'), dir.path());
     const Run run = runSeason(args);
