@@ -78,6 +78,8 @@ std::optional<QByteArray> readAll(int fd, qint64 size)
         const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<size_t>(size - done), done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;  // the file is shorter than it was a moment ago
         if (n <= 0)
             return std::nullopt;
         done += n;
@@ -102,8 +104,7 @@ QString failure(int error, bool unchanged)
 // file, keep it where it is. `old` is what the file holds.
 std::optional<QString> writeInPlace(const QByteArray &target, const struct stat &old, const QByteArray &bytes)
 {
-    int flags = O_RDWR;
-    Fd fd(::open(target.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    Fd fd(::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0)
         return failure(errno, true);
     struct stat now;
@@ -112,7 +113,7 @@ std::optional<QString> writeInPlace(const QByteArray &target, const struct stat 
     // The old bytes, to put back should a write fail part-way.
     const std::optional<QByteArray> before = readAll(fd.get(), now.st_size);
     if (!before)
-        return failure(errno ? errno : EIO, true);
+        return failure(errno, true);
 
     const qint64 size = bytes.size();
     if (size > now.st_size) {
@@ -141,8 +142,9 @@ std::optional<QString> writeInPlace(const QByteArray &target, const struct stat 
 }
 
 // Writes `bytes` into a new file beside `target` that then takes its name.
-// Gives the errno of a failure, and whether the temporary file could not
-// even be made (`noNewFile`).
+// Gives the errno of a failure, and whether the folder refused the new file
+// (`noNewFile`): it could not be made, or could not take the name, as in a
+// shared folder where only a file's owner may replace it.
 int writeBeside(const QByteArray &target, const struct stat *old, const QByteArray &bytes, bool &noNewFile,
                 mode_t newMode = 0666)
 {
@@ -161,8 +163,13 @@ int writeBeside(const QByteArray &target, const struct stat *old, const QByteArr
         return error;
     };
     if (old) {
-        // The same owner where the process may give it, then the same mode.
-        [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
+        // The same owner where the process may give it, else at least the
+        // same group (a group's shared game stays the group's), then the
+        // same mode.
+        if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0 &&
+            ::fchown(fd.get(), static_cast<uid_t>(-1), old->st_gid) != 0) {
+            // Neither can be given: the file becomes the user's, as a new one.
+        }
         if (::fchmod(fd.get(), old->st_mode & 07777) != 0)
             return fail(errno);
     } else {
@@ -176,17 +183,11 @@ int writeBeside(const QByteArray &target, const struct stat *old, const QByteArr
         if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
             return fail(error);
     }
-    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), 0) || ::fsync(fd.get()) != 0)
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), 0) || ::fsync(fd.get()) != 0 || !fd.close())
         return fail(errno);
-    if (!fd.close()) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        return error;
-    }
     if (::rename(temp.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        return error;
+        noNewFile = errno == EPERM || errno == EACCES;
+        return fail(errno);
     }
     flushFolder(folder);
     return 0;
@@ -225,15 +226,17 @@ void setInPlaceWritePause(std::function<void()> pause) { inPlacePause() = std::m
 std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes)
 {
     // Saved through a link to its target.
-    const QFileInfo info(path);
-    QString targetPath = info.absoluteFilePath();
-    if (info.isSymLink()) {
-        // Only a link of the user's own: one planted by someone else in a
+    QString targetPath = QFileInfo(path).absoluteFilePath();
+    // Each link of a chain is followed, so the file itself is written and
+    // no link in between is replaced by it.
+    for (int hops = 0; QFileInfo(targetPath).isSymLink(); ++hops) {
+        // Only links of the user's own: one planted by someone else in a
         // shared folder would have the program write over a file elsewhere.
         struct stat link;
-        if (::lstat(QFile::encodeName(targetPath).constData(), &link) == 0 && link.st_uid != ::geteuid())
+        if (hops == 40 ||
+            (::lstat(QFile::encodeName(targetPath).constData(), &link) == 0 && link.st_uid != ::geteuid()))
             return msg(Msg::rslienetranger);
-        targetPath = info.symLinkTarget();
+        targetPath = QFileInfo(targetPath).symLinkTarget();
     }
     const QByteArray target = QFile::encodeName(targetPath);
     struct stat old;

@@ -200,6 +200,15 @@ void TestSaveFile::savesThroughALink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QVERIFY(readBytes(target).contains("[2]"));
+
+    // A link to a link: the game itself is written, both links stay links.
+    const QString outer = dir.filePath(QStringLiteral("raccourci.vms"));
+    QVERIFY(QFile::link(link, outer));
+    QVERIFY(writeBytes(target, "old\n"));
+    QCOMPARE(velmora::SAUVE(gameOfThree(), outer), std::nullopt);
+    QVERIFY(QFileInfo(outer).isSymLink());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(readBytes(target).contains("[2]"));
 }
 
 void TestSaveFile::settingsThroughALink_data()
