@@ -1,6 +1,7 @@
 #include "filestamp.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -17,6 +18,30 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     s.device = st.st_dev;
     s.inode = st.st_ino;
     return s;
+}
+
+namespace {
+
+QString sameFile(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+void KnownGameFile::take(const QString &filePath)
+{
+    path = filePath;
+    stamp = FileStamp::of(filePath);
+}
+
+bool KnownGameFile::changedSince(const QString &filePath) const
+{
+    if (path.isEmpty() || !stamp || sameFile(path) != sameFile(filePath))
+        return false;
+    const auto now = FileStamp::of(filePath);
+    return now && *now != *stamp;
 }
 
 }  // namespace velmora

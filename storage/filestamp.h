@@ -29,4 +29,15 @@ struct FileStamp {
     bool operator!=(const FileStamp &o) const { return !(*this == o); }
 };
 
+// The file a game was last loaded from or saved into, as it was then.
+struct KnownGameFile {
+    QString path;
+    std::optional<FileStamp> stamp;
+
+    // Remembers `filePath` as it is now.
+    void take(const QString &filePath);
+    // The file at `filePath` is this one and was changed since.
+    bool changedSince(const QString &filePath) const;
+};
+
 }  // namespace velmora

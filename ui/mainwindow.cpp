@@ -531,6 +531,9 @@ void TForm1::FormCreate(const QStringList &commandLine)
 bool TForm1::loadGame(const QString &path, TotalsForm form)
 {
     RAZ();
+    // The file as it is read: a change made by another program while it is
+    // read is a change all the same.
+    const auto stamp = velmora::FileStamp::of(path);
     auto loaded = velmora::CHARGE(game_, path);
     history_->clear();
     if (const auto *error = std::get_if<velmora::StorageError>(&loaded)) {
@@ -538,7 +541,7 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
         return false;
     }
-    knownFile_.take(path);
+    knownFile_ = {path, stamp};
     const auto &game = std::get<velmora::LoadedGame>(loaded);
     // What could be read is shown; what could not is said.
     if (const auto damage = velmora::incompleteGame(game, path))

@@ -265,7 +265,7 @@ private:
     DealerDisplay *dealer_ = nullptr;
     SheetPrinting *printing_ = nullptr;
     // The game file as it was when loaded or last saved.
-    KnownGameFile knownFile_;
+    velmora::KnownGameFile knownFile_;
     std::array<QLineEdit *, velmora::kMaxSeats + 1> names_{};
     std::array<QLineEdit *, velmora::kMaxSeats + 1> scores_{};
     // Set while the window changes its own fields, whose focus changes are

@@ -10,29 +10,9 @@ namespace {
 
 QString about(velmora::Msg m, const QString &path) { return velmora::msg(m, {QDir::toNativeSeparators(path)}); }
 
-QString sameFile(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
-}
-
 }  // namespace
 
-void KnownGameFile::take(const QString &filePath)
-{
-    path = filePath;
-    stamp = velmora::FileStamp::of(filePath);
-}
-
-bool KnownGameFile::changedSince(const QString &filePath) const
-{
-    if (path.isEmpty() || !stamp || sameFile(path) != sameFile(filePath))
-        return false;
-    const auto now = velmora::FileStamp::of(filePath);
-    return now && *now != *stamp;
-}
-
-std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path, const KnownGameFile &known)
+std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path, const velmora::KnownGameFile &known)
 {
     using velmora::Msg;
     if (known.changedSince(path) &&

@@ -18,20 +18,9 @@ struct SaveTarget {
     velmora::SaveOver over = velmora::SaveOver::KeepOthers;
 };
 
-// The file the game was last loaded from or saved into, as it was then.
-struct KnownGameFile {
-    QString path;
-    std::optional<velmora::FileStamp> stamp;
-
-    // Remembers `path` as it is now.
-    void take(const QString &filePath);
-    // The file at `filePath` is this one and was changed since.
-    bool changedSince(const QString &filePath) const;
-};
-
 // Nothing when the user answers No to a question: the save dialog is then
 // shown again to choose another name.
-std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path, const KnownGameFile &known);
+std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path, const velmora::KnownGameFile &known);
 
 // What the window says when the game was saved but the settings file,
 // which names it as the last game, could not be written.
