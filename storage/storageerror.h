@@ -23,6 +23,9 @@ struct StorageError {
     // The system's part of the message alone (empty where the message is
     // nothing but that).
     QString reason;
+
+    // What went wrong, without the sentence that names the file.
+    QString why() const { return reason.isEmpty() ? message : reason; }
 };
 
 // `sentence` (a message with the file's "%s", then the reason's) about the

@@ -28,6 +28,5 @@ std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path
 QString settingsNotWritten(const velmora::StorageError &error)
 {
     const QString file = QDir::toNativeSeparators(QFileInfo(error.file).absoluteFilePath());
-    const QString why = error.reason.isEmpty() ? error.message : error.reason;
-    return velmora::msg(velmora::Msg::rsreglagesnonecrits, {file, why});
+    return velmora::msg(velmora::Msg::rsreglagesnonecrits, {file, error.why()});
 }

@@ -12,7 +12,6 @@ const char kUsage[] = "usage: velmora-cli export FILE [OUT]\n"
                       "  write the deals of the saved game FILE as comma-separated values into OUT\n"
                       "  (default exportvelmora.csv in the working directory)\n";
 
-QString fileName(const std::string &s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostr
         const bool reading = error->file == fileName(args[0]);
         err << "velmora-cli export: " << (reading ? "cannot read \"" : "cannot write \"")
             << (reading ? args[0] : output) << "\": "
-            << (error->reason.isEmpty() ? error->message : error->reason).toStdString() << '\n';
+            << error->why().toStdString() << '\n';
         return 1;
     }
     return incompleteStatus(args[0], *loaded, err);

@@ -8,20 +8,19 @@
 #include <variant>
 
 namespace velmora::cli {
-namespace {
+
+QString fileName(const std::string &argument) { return QFile::decodeName(QByteArray::fromStdString(argument)); }
 
 void cannotRead(const char *command, const std::string &file, const QString &reason, std::ostream &err)
 {
     err << "velmora-cli " << command << ": cannot read \"" << file << "\": " << reason.toStdString() << '\n';
 }
 
-}  // namespace
-
 bool checkReadable(const char *command, const std::string &file, std::ostream &err)
 {
     // A FIFO or a device is refused at once, never waited on.
     QFile f;
-    if (const auto error = openRegularFile(f, QFile::decodeName(QByteArray::fromStdString(file)))) {
+    if (const auto error = openRegularFile(f, fileName(file))) {
         cannotRead(command, file, *error, err);
         return false;
     }
@@ -35,9 +34,9 @@ std::optional<LoadedGame> loadGameFile(const char *command, const std::string &f
     // user named it, so say why nothing can be read.
     if (!checkReadable(command, file, err))
         return std::nullopt;
-    auto result = CHARGE(game, QFile::decodeName(QByteArray::fromStdString(file)), rows);
+    auto result = CHARGE(game, fileName(file), rows);
     if (const auto *error = std::get_if<StorageError>(&result)) {
-        cannotRead(command, file, error->reason.isEmpty() ? error->message : error->reason, err);
+        cannotRead(command, file, error->why(), err);
         return std::nullopt;
     }
     return std::get<LoadedGame>(std::move(result));
@@ -45,7 +44,7 @@ std::optional<LoadedGame> loadGameFile(const char *command, const std::string &f
 
 int incompleteStatus(const std::string &file, const LoadedGame &loaded, std::ostream &err)
 {
-    const auto damage = incompleteGame(loaded, QFile::decodeName(QByteArray::fromStdString(file)));
+    const auto damage = incompleteGame(loaded, fileName(file));
     if (!damage)
         return 0;
     err << damage->toStdString() << '\n';

@@ -3,12 +3,20 @@
 #include "core/game.h"
 #include "storage/savedgame.h"
 
+#include <QString>
+
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace velmora::cli {
+
+// A file named on the command line, in the system's encoding of names.
+QString fileName(const std::string &argument);
+
+// The one-line message about a file that cannot be read, on err.
+void cannotRead(const char *command, const std::string &file, const QString &reason, std::ostream &err);
 
 // Checks the arguments of a command that takes FILE and up to `optional`
 // more: "--help" prints the usage; a missing FILE or too many arguments is a

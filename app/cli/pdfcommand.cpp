@@ -16,7 +16,6 @@ const char kUsage[] = "usage: velmora-cli pdf FILE OUT.pdf [--paper a4|letter]\n
                       "  write the score sheet of the saved game FILE as the PDF file OUT.pdf\n"
                       "  (A4 paper unless --paper letter)\n";
 
-QString fileName(const std::string &s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 
 // The command says itself what went wrong; the toolkit's notes about the
 // session it runs in (no runtime folder, no display) are not for its user.

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/gamefile.h"
 
 #include "core/messages.h"
 #include "storage/seasonreader.h"
@@ -20,8 +21,6 @@ int usageError(const std::string &why, std::ostream &err)
     err << "velmora-cli season: " << why << '\n' << kUsage;
     return 2;
 }
-
-std::string text(const QString &s) { return s.toStdString(); }
 
 }  // namespace
 
@@ -55,10 +54,10 @@ int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostr
             return usageError("unknown option \"" + a + "\"", err);
         if (a == "--") {
             for (++i; i < args.size(); ++i)
-                paths << QFile::decodeName(QByteArray::fromStdString(args[i]));
+                paths << fileName(args[i]);
             break;
         }
-        paths << QFile::decodeName(QByteArray::fromStdString(a));
+        paths << fileName(a);
     }
     if (paths.isEmpty())
         return usageError("missing PATH", err);
@@ -69,11 +68,9 @@ int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostr
     QFuture<SeasonResult> future = readSeason(files.games, filter, false);
     const SeasonResult result = future.result();
 
-    std::string report;
     for (const auto *errors : {&files.errors, &result.errors}) {
         for (const SeasonFileError &e : *errors)
-            report += "velmora-cli season: cannot read \"" + std::string(QFile::encodeName(e.path).constData()) +
-                      "\": " + text(e.reason) + '\n';
+            cannotRead("season", QFile::encodeName(e.path).toStdString(), e.reason, err);
     }
     std::string lines = "rang\tnom\tparties\tdonnes\ttotal\tvictoires\tmoyenne\tprises\tprises gagnées\tappels\n";
     for (const SeasonRow &r : result.tally.rows()) {
@@ -85,8 +82,7 @@ int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostr
     out << lines;
     out.flush();
     if (result.tally.gameCount() == 0)
-        report += "velmora-cli season: " + tr(Msg::rssaisonaucune) + '\n';
-    err << report;
+        err << "velmora-cli season: " << tr(Msg::rssaisonaucune) << '\n';
     return result.tally.gameCount() > 0 ? 0 : 1;
 }
 
