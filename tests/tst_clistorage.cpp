@@ -263,7 +263,7 @@ void TestCliStorage::incompleteGame_data()
     // The last deal stops in the middle of a line, as a write cut short.
     const QByteArray whole = exampleGame();
     const QByteArray half = whole.left(whole.lastIndexOf("simple=0") + 13);
-    for (const char *c : {"totals", "stats", "export"}) {
+    for (const char *c : {"totals", "stats", "export", "next"}) {
         QTest::addRow("%s, 60 deals announced, 2 in the file", c) << c << cut << "60 donnes annoncées, 2 lues";
         QTest::addRow("%s, a deal cut in half", c)
             << c << half << QStringLiteral("sa ligne %1 est coupée (« dou »)").arg(half.count('\n') + 1);
@@ -289,6 +289,8 @@ void TestCliStorage::incompleteGame()
              said.isEmpty() ? QString() : QStringLiteral("Le fichier %1 est incomplet : %2.\n").arg(path, said));
     if (command == "export")
         QVERIFY(readBytes(csv).contains("\"Anne\",\"Bruno\",\"Claire\""));
+    else if (command == "next")
+        QVERIFY(r.out.startsWith("donneur\t"));
     else
         QVERIFY(r.out.contains("Bruno"));
     QCOMPARE(whole.out, r.out);

@@ -447,6 +447,22 @@ void TestSheetPdf::damagedGameFailsTheCheck()
     QVERIFY(!velmora::SAUVE(game, vms));
     const QString pdf = dir_.filePath("damaged.pdf");
     QCOMPARE(cli({"pdf", vms, pdf}).status, 0);
+
+    // A game that lost deals: its sheet is written all the same, and the
+    // command says so and ends with status 3, as every command reading one.
+    QFile file(vms);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray cut = file.readAll().replace("parties=1", "parties=9");
+    file.close();
+    const QString cutVms = dir_.filePath("cut.vms");
+    QFile out(cutVms);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(cut) == cut.size());
+    out.close();
+    const QString cutPdf = dir_.filePath("cut.pdf");
+    const Run cutRun = cli({"pdf", cutVms, cutPdf});
+    QCOMPARE(cutRun.status, 3);
+    QVERIFY2(cutRun.err.contains("9 donnes"), cutRun.err.constData());
+    QVERIFY(QFile::exists(cutPdf));
     const auto control = QRegularExpression(QStringLiteral("Contrôle : (-?\\d+)")).match(pdfText(pdf));
     QVERIFY(control.hasMatch());
     QVERIFY(control.captured(1).toInt() != 0);

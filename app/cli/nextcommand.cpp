@@ -23,10 +23,11 @@ int runNext(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     if (const std::optional<int> status = checkFileArguments("next", kUsage, args, 0, out, err))
         return *status;
     Game game;
-    if (!loadGameFile("next", args[0], game, err, Game::Rows::Dropped))
+    const std::optional<LoadedGame> loaded = loadGameFile("next", args[0], game, err, Game::Rows::Dropped);
+    if (!loaded)
         return 1;
     if (namedSeatCount(game) == 0)
-        return 0;  // the file holds no table
+        return incompleteStatus(args[0], *loaded, err);  // the file holds no table
     const int dealer = nextDealer(game);
     const DeadSeats dead = deadSeatsOf(game, dealer, deadSeatCount(game));
     std::string text = "donneur\t" + nameOf(game, dealer) + "\nmorts\t";
@@ -36,7 +37,7 @@ int runNext(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         text += ',' + nameOf(game, dead.second);
     text += '\n';
     out << text;
-    return 0;
+    return incompleteStatus(args[0], *loaded, err);
 }
 
 }  // namespace velmora::cli

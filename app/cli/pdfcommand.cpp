@@ -78,7 +78,7 @@ int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream
         err << "velmora-cli pdf: " << error->toStdString() << '\n';
         return 1;
     }
-    return 0;
+    return incompleteStatus(files[0], *loaded, err);
 }
 
 }  // namespace velmora::cli
