@@ -78,11 +78,11 @@ struct Run {
     QByteArray err;
 };
 
-Run run(const QString &program, const QStringList &args)
+Run run(const QString &program, const QStringList &args, const QString &region = QStringLiteral("C.UTF-8"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("LC_ALL", region);
     env.remove("LANGUAGE");
     p.setProcessEnvironment(env);
     p.start(program, args);
@@ -143,6 +143,7 @@ private slots:
     void optionalColumns_data();
     void optionalColumns();
     void damagedGameFailsTheCheck();
+    void datesKeepTheirWidth();
 
 private:
     QTemporaryDir dir_;
@@ -466,6 +467,27 @@ void TestSheetPdf::damagedGameFailsTheCheck()
     const auto control = QRegularExpression(QStringLiteral("Contrôle : (-?\\d+)")).match(pdfText(pdf));
     QVERIFY(control.hasMatch());
     QVERIFY(control.captured(1).toInt() != 0);
+}
+
+// Where short dates drop their leading zeros, a later date is wider than
+// the first one: the column holds it all the same.
+void TestSheetPdf::datesKeepTheirWidth()
+{
+    QByteArray text = "[general]\r\n1=Anne\r\n2=Bruno\r\n3=Claire\r\n4=Denis\r\nmorts=0\r\nnombre=4\r\nparties=2\r\n";
+    const char *dates[] = {"1/5/2025 9:05:03", "12/28/2025 20:41:07"};
+    for (int k = 1; k <= 2; ++k) {
+        text += "\r\n[" + QByteArray::number(k) + "]\r\nvisible=1\r\npreneur=" + QByteArray::number(k) +
+                "\r\nmort1=0\r\nmort2=0\r\nquand=" + dates[k - 1] +
+                "\r\npoints=45\r\npointspreneur=1\r\nnbbouts=2\r\nboutspreneur=1\r\ncontrat=2\r\n";
+    }
+    const QString vms = dir_.filePath("us.vms");
+    QFile f(vms);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    f.close();
+    const QString pdf = dir_.filePath("us.pdf");
+    QCOMPARE(run(QStringLiteral(VELMORA_CLI_PATH), {"pdf", vms, pdf}, QStringLiteral("en_US.UTF-8")).status, 0);
+    const QString shown = pdfText(pdf);
+    QVERIFY2(shown.contains(QStringLiteral("12/28/25 20:41")), qPrintable(shown));
 }
 
 QTEST_MAIN(TestSheetPdf)

@@ -2,6 +2,7 @@
 
 #include "graphdrawing.h"
 
+#include "core/arith.h"
 #include "core/game.h"
 #include "core/messages.h"
 #include "storage/messagetext.h"
@@ -192,9 +193,12 @@ private:
             const auto i = static_cast<std::size_t>(n);
             largest = std::max({largest, s_.total.plus[i], s_.total.minus[i], std::abs(s_.bilan[i])});
         }
-        dateSample_ = dateText(s_.firstLive);
+        // The widest date the region writes (two-digit day and month, an
+        // evening hour) as well as the first one, where short dates drop
+        // their leading zeros.
+        const double widest = dayCountOf(QDate(2000, 12, 28), 23 * 3600000 + 59 * 60000);
         const qreal wNum = fit({QStringLiteral("0000"), msg(Msg::rscolnumero)}, bold_);
-        const qreal wDate = fit({dateSample_, msg(Msg::rscoldate)}, bold_);
+        const qreal wDate = fit({dateText(s_.firstLive), dateText(widest), msg(Msg::rscoldate)}, bold_);
         const qreal wContract = fit({contractText(1), contractText(2), contractText(4), contractText(6),
                                      msg(Msg::rscolcontrat)},
                                     bold_);
@@ -586,16 +590,16 @@ private:
 
     void graph(const QRectF &area)
     {
+        // Laid out only when drawn: counting the pages does not need it.
+        if (!drawing_)
+            return;
         const int deals = static_cast<int>(s_.lines.size());
         PlottedTotals totals(static_cast<std::size_t>(s_.seats));
         for (int n = 1; n <= s_.seats; ++n) {
             auto &values = totals[static_cast<std::size_t>(n - 1)];
             values.reserve(s_.lines.size());
             for (const SheetLine &l : s_.lines)
-                values.push_back(static_cast<std::int32_t>(
-                    std::clamp<std::int64_t>(l.running[static_cast<std::size_t>(n)],
-                                             std::numeric_limits<std::int32_t>::min(),
-                                             std::numeric_limits<std::int32_t>::max())));
+                values.push_back(clamp32(l.running[static_cast<std::size_t>(n)]));
         }
         QStringList names;
         for (int n = 1; n <= s_.seats; ++n)
@@ -605,8 +609,6 @@ private:
                                   static_cast<int>(std::ceil(f.height()))};
         const QSize size(static_cast<int>(area.width()), static_cast<int>(area.height()));
         const GraphDrawing drawing = graphDrawing(size, deals, totals, names, measure);
-        if (!drawing_)
-            return;
         painter_.save();
         painter_.translate(area.topLeft());
         painter_.setClipRect(QRectF(QPointF(0, 0), area.size()));
@@ -738,7 +740,6 @@ private:
     qreal W_ = 0, H_ = 0, unit_ = 1, pad_ = 1;
     qreal rowH_ = 10, footerH_ = 10, bottom_ = 0, y_ = 0, tableTop_ = 0, tableRight_ = 0;
     Face title_, body_, bold_, italic_;
-    QString dateSample_;
     QDate dayAbove_;
     Column number_, date_, dealer_, taker_, contract_, partner_, points_, oudlers_;
     std::vector<Column> pairs_;
@@ -802,7 +803,7 @@ std::optional<QString> writeScoreSheetPdf(const QString &path, const SheetSource
         writer.setTitle(msg(Msg::rsfeuilledemarque) +
                         (source.gameName.isEmpty() ? QString() : QStringLiteral(" ") + source.gameName));
         if (paintScoreSheet(writer, source) == 0)
-            return msg(Msg::rsecritureimpossible, {shown, QString()});
+            return msg(Msg::rsecritureimpossible, {shown, msg(Msg::rsimpressionechouee)});
     }
     if (const auto error = replaceFile(path, buffer.data()))
         return msg(Msg::rsecritureimpossible, {shown, *error});
