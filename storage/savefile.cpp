@@ -201,6 +201,14 @@ QString systemMessage(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+std::optional<QString> missingFolderMessage(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() || info.absoluteDir().exists())
+        return std::nullopt;
+    return msg(Msg::rsledossiernexiste, {QDir::toNativeSeparators(info.absolutePath())});
+}
+
 std::optional<QString> openRegularFile(QFile &file, const QString &path)
 {
     // Opened without waiting for a writer, as a FIFO would have it wait.

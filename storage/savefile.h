@@ -41,6 +41,10 @@ std::optional<QString> openRegularFile(QFile &file, const QString &path);
 // bytes, so that a test can stop the program right there.
 void setInPlaceWritePause(std::function<void()> pause);
 
+// The refusal of a file in a folder that does not exist ("Le dossier ...
+// n'existe pas."); nothing for any other path.
+std::optional<QString> missingFolderMessage(const QString &path);
+
 // The system's message for `error` (an errno value), in the user's language.
 QString systemMessage(int error);
 

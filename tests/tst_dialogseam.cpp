@@ -1,6 +1,7 @@
 // The program's own file dialog: a game is saved only into a folder that
 // exists, and the dialog stays open until the user names one.
 
+#include "storage/savefile.h"
 #include "ui/dialogseam.h"
 
 #include <QApplication>

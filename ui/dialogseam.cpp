@@ -1,5 +1,6 @@
 #include "dialogseam.h"
 
+#include "storage/savefile.h"
 #include "uitext.h"
 
 #include <QDialog>
@@ -70,14 +71,6 @@ QString runFileDialog(QWidget *parent, const FileDialogOptions &o, QFileDialog::
 }
 
 }  // namespace
-
-std::optional<QString> missingFolderMessage(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() || info.absoluteDir().exists())
-        return std::nullopt;
-    return msg(Msg::rsledossiernexiste, {QDir::toNativeSeparators(info.absolutePath())});
-}
 
 bool DialogSeam::ask(QWidget *parent, const QString &title, const QString &text)
 {

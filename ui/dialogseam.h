@@ -41,10 +41,6 @@ public:
     virtual int runModal(QDialog &dialog);
 };
 
-// The refusal of the save dialog for a file in a folder that does not
-// exist ("Le dossier ... n'existe pas."); nothing for any other path.
-std::optional<QString> missingFolderMessage(const QString &path);
-
 // The seam in use: the real dialogs unless a test installed its own.
 DialogSeam &dialogs();
 // Installs a seam (not owned); nullptr puts the real dialogs back.

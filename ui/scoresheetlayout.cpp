@@ -792,8 +792,8 @@ std::optional<QString> writeScoreSheetPdf(const QString &path, const SheetSource
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
-    if (!info.absoluteDir().exists())
-        return msg(Msg::rsledossiernexiste, {QDir::toNativeSeparators(info.absolutePath())});
+    if (const auto missing = missingFolderMessage(path))
+        return *missing;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

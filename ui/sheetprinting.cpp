@@ -36,12 +36,22 @@ QString SheetPrinting::pdfNameFor(const QString &gamePath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
 }
 
+namespace {
+
+// The sheet's pages on the region's paper, turned as the table needs.
+void setUpPrinter(QPrinter &printer, const velmora::SheetSource &source)
+{
+    printer.setPageLayout(velmora::sheetPageLayout(source.sheet.seats, regionalPaper()));
+    printer.setDocName(velmora::msg(velmora::Msg::rsfeuilledemarque));
+}
+
+}  // namespace
+
 void SheetPrinting::print()
 {
     const velmora::SheetSource source = source_();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(velmora::sheetPageLayout(source.sheet.seats, regionalPaper()));
-    printer.setDocName(velmora::msg(velmora::Msg::rsfeuilledemarque));
+    setUpPrinter(printer, source);
     QPrintDialog dialog(&printer, parent_);
     if (velmora::dialogs().runModal(dialog) != QDialog::Accepted)
         return;
@@ -54,8 +64,7 @@ void SheetPrinting::preview()
 {
     const velmora::SheetSource source = source_();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(velmora::sheetPageLayout(source.sheet.seats, regionalPaper()));
-    printer.setDocName(velmora::msg(velmora::Msg::rsfeuilledemarque));
+    setUpPrinter(printer, source);
     QPrintPreviewDialog dialog(&printer, parent_);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
             [&source](QPrinter *p) { velmora::paintScoreSheet(*p, source); });
