@@ -1,5 +1,7 @@
 #include "graphdrawing.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -146,6 +148,18 @@ GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, con
         }
     }
     return d;
+}
+
+void paintGraph(QPainter &p, const GraphDrawing &drawing)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const GraphMark &mark : drawing.marks) {
+        p.setPen(QPen(mark.colour, 1));
+        if (mark.kind == GraphMark::Kind::Line)
+            p.drawLine(mark.from, mark.to);
+        else
+            p.drawText(QPoint(mark.from.x(), mark.from.y() + p.fontMetrics().ascent()), mark.text);
+    }
 }
 
 }  // namespace velmora

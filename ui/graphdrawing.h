@@ -12,6 +12,8 @@
 
 // The drawing of the running totals, deal after deal: the graph window paints
 // it on the screen and the score sheet on its page.
+class QPainter;
+
 namespace velmora {
 
 // The drawing quantities of one painting of the graph.
@@ -84,5 +86,9 @@ struct TextMeasure {
 // the area are left out: they could never be seen.
 GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, const QStringList &names,
                           const TextMeasure &measure);
+
+// Paints a drawing on a screen: each mark in its colour, lines one pixel
+// wide, texts in the painter's font.
+void paintGraph(QPainter &painter, const GraphDrawing &drawing);
 
 }  // namespace velmora

@@ -35,11 +35,6 @@ private:
     TFormGraph *owner_;
 };
 
-void drawTextAt(QPainter &p, int left, int top, const QString &text)
-{
-    p.drawText(QPoint(left, top + p.fontMetrics().ascent()), text);
-}
-
 }  // namespace
 
 TFormGraph::TFormGraph(velmora::Game &game, const QTableWidget *mainGrid, std::function<QString()> dealsCounter,
@@ -93,18 +88,6 @@ void TFormGraph::PaintBox1Paint(QPainter &p)
         velmora::plottedTotals(cell, seats, nbxy, mainGrid_ ? mainGrid_->rowCount() : 0), names, measure);
     scale_ = drawing.scale;
     velmora::paintGraph(p, drawing);
-}
-
-void velmora::paintGraph(QPainter &p, const GraphDrawing &drawing)
-{
-    p.setRenderHint(QPainter::Antialiasing, false);
-    for (const GraphMark &mark : drawing.marks) {
-        p.setPen(QPen(mark.colour, 1));
-        if (mark.kind == GraphMark::Kind::Line)
-            p.drawLine(mark.from, mark.to);
-        else
-            drawTextAt(p, mark.from.x(), mark.from.y(), mark.text);
-    }
 }
 
 QStringList TFormGraph::noteLines(int N) const

@@ -14,9 +14,6 @@ class TPostIt;
 
 namespace velmora {
 class Game;
-
-// Paints a drawing: each mark in its colour, lines one pixel wide.
-void paintGraph(QPainter &painter, const GraphDrawing &drawing);
 }
 
 // The graph window: every player's running total deal after deal, read from

@@ -2,7 +2,7 @@
 
 #include "core/season.h"
 #include "storage/seasonreader.h"
-#include "ui/graphwindow.h"
+#include "ui/graphdrawing.h"
 
 #include <QFutureWatcher>
 #include <QString>
