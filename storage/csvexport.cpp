@@ -8,6 +8,8 @@
 #include "storage/savedgame.h"
 #include "storage/savefile.h"
 
+#include "storage/csvfields.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -15,26 +17,8 @@
 namespace velmora {
 namespace {
 
-// A text field between double quotes; a double quote inside is doubled so
-// that spreadsheets read the value back as it was.
-void addText(QByteArray &line, const QByteArray &text)
-{
-    if (!line.isEmpty())
-        line += ',';
-    line += '"';
-    if (text.contains('"'))
-        line += QByteArray(text).replace('"', "\"\"");
-    else
-        line += text;
-    line += '"';
-}
-
-void addNumber(QByteArray &line, std::int64_t number)
-{
-    if (!line.isEmpty())
-        line += ',';
-    line += QByteArray::number(static_cast<qlonglong>(number));
-}
+using csv::addNumber;
+using csv::addText;
 
 QByteArray poigneeText(const TCALCUL &d)
 {

@@ -4,6 +4,7 @@
 #include "storage/messagetext.h"
 #include "storage/recoveryfile.h"
 #include "storage/savefile.h"
+#include "storage/csvfields.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/savedgamereader.h"
@@ -122,48 +123,35 @@ QFuture<SeasonResult> readSeason(const QStringList &files, const SeasonFilter &f
                                                      QtConcurrent::OrderedReduce);
 }
 
-namespace {
-
-void addText(QByteArray &line, const QByteArray &text)
+QStringList seasonColumnTitles()
 {
-    if (!line.isEmpty())
-        line += ',';
-    line += '"';
-    line += QByteArray(text).replace('"', "\"\"");
-    line += '"';
+    return {QStringLiteral("rang"),     QStringLiteral("nom"),           QStringLiteral("parties"),
+            QStringLiteral("donnes"),   QStringLiteral("total"),         QStringLiteral("moyenne"),
+            QStringLiteral("victoires"), QStringLiteral("prises"),       QStringLiteral("prises gagnées"),
+            QStringLiteral("% gagnées"), QStringLiteral("appels")};
 }
-
-void addBare(QByteArray &line, const QByteArray &text)
-{
-    if (!line.isEmpty())
-        line += ',';
-    line += text;
-}
-
-}  // namespace
 
 QByteArray seasonCsv(const std::vector<SeasonRow> &rows)
 {
     QByteArray out;
     QByteArray header;
-    for (const char *title : {"rang", "nom", "parties", "donnes", "total", "moyenne", "victoires", "prises",
-                              "prises gagnées", "% gagnées", "appels"})
-        addText(header, title);
+    for (const QString &title : seasonColumnTitles())
+        csv::addText(header, title.toUtf8());
     out += header + "\r\n";
     for (const SeasonRow &r : rows) {
         QByteArray line;
-        addBare(line, QByteArray::number(r.rank));
-        addText(line, QByteArray::fromStdString(r.name));
-        addBare(line, QByteArray::number(r.games));
-        addBare(line, QByteArray::number(static_cast<qlonglong>(r.deals)));
-        addBare(line, QByteArray::number(static_cast<qlonglong>(r.total)));
-        addBare(line, QByteArray::fromStdString(meanPerDealText(r.total, r.deals)));
-        addBare(line, QByteArray::number(r.wins));
-        addBare(line, QByteArray::number(static_cast<qlonglong>(r.taken)));
-        addBare(line, QByteArray::number(static_cast<qlonglong>(r.takenWon)));
+        csv::addNumber(line, r.rank);
+        csv::addText(line, QByteArray::fromStdString(r.name));
+        csv::addNumber(line, r.games);
+        csv::addNumber(line, r.deals);
+        csv::addNumber(line, r.total);
+        csv::addBare(line, QByteArray::fromStdString(meanPerDealText(r.total, r.deals)));
+        csv::addNumber(line, r.wins);
+        csv::addNumber(line, r.taken);
+        csv::addNumber(line, r.takenWon);
         const std::optional<std::int32_t> share = takenWonPercent(r.taken, r.takenWon);
-        addBare(line, share ? QByteArray::number(*share) : QByteArray());
-        addBare(line, QByteArray::number(static_cast<qlonglong>(r.called)));
+        csv::addBare(line, share ? QByteArray::number(*share) : QByteArray());
+        csv::addNumber(line, r.called);
         out += line + "\r\n";
     }
     return out;

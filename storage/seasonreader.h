@@ -49,6 +49,8 @@ QFuture<SeasonResult> readSeason(const QStringList &files, const SeasonFilter &f
 // The season's standings as CSV, with the conventions of the game's CSV
 // export: a header, then one line per player, comma-separated, names quoted.
 QByteArray seasonCsv(const std::vector<SeasonRow> &rows);
+// The standings' column titles, in the order of the window and its export.
+QStringList seasonColumnTitles();
 
 // A day "YYYY-MM-DD" as a day number since 30 December 1899; nothing for
 // any other text.

@@ -125,11 +125,7 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
 
     table_ = new QTableWidget(0, ColumnCount, this);
     table_->setObjectName(QStringLiteral("TableSaison"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("rang"), QStringLiteral("nom"), QStringLiteral("parties"),
-                                       QStringLiteral("donnes"), QStringLiteral("total"), QStringLiteral("moyenne"),
-                                       QStringLiteral("victoires"), QStringLiteral("prises"),
-                                       QStringLiteral("prises gagnées"), QStringLiteral("% gagnées"),
-                                       QStringLiteral("appels")});
+    table_->setHorizontalHeaderLabels(velmora::seasonColumnTitles());
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
