@@ -165,7 +165,9 @@ std::optional<std::int64_t> seasonDayOf(const QString &isoDate)
     const QDate date = QDate::fromString(isoDate, Qt::ISODate);
     if (!date.isValid())
         return std::nullopt;
-    return QDate(1899, 12, 30).daysTo(date);
+    return seasonDayOf(date);
 }
+
+std::int64_t seasonDayOf(const QDate &date) { return dayOf(dayCountOf(date, 0)); }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QDate>
 #include <QStringList>
 
 #include <variant>
@@ -55,5 +56,7 @@ QStringList seasonColumnTitles();
 // A day "YYYY-MM-DD" as a day number since 30 December 1899; nothing for
 // any other text.
 std::optional<std::int64_t> seasonDayOf(const QString &isoDate);
+// The day of a date, for the filter.
+std::int64_t seasonDayOf(const QDate &date);
 
 }  // namespace velmora

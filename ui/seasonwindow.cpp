@@ -67,7 +67,7 @@ QTableWidgetItem *optionalNumber(const QString &text, std::optional<double> valu
 // player in the order of the standings.
 class SeasonGraph : public QWidget {
 public:
-    explicit SeasonGraph(const TFormSaison *owner) : QWidget(const_cast<TFormSaison *>(owner)), owner_(owner)
+    explicit SeasonGraph(TFormSaison *owner) : QWidget(owner), owner_(owner)
     {
         setMinimumHeight(160);
         setAutoFillBackground(true);
@@ -90,8 +90,6 @@ protected:
 private:
     const TFormSaison *owner_;
 };
-
-QString dateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
@@ -226,9 +224,9 @@ velmora::SeasonFilter TFormSaison::filter() const
 {
     velmora::SeasonFilter f;
     if (fromCheck_->isChecked())
-        f.fromDay = velmora::seasonDayOf(dateText(fromDate_->date()));
+        f.fromDay = velmora::seasonDayOf(fromDate_->date());
     if (toCheck_->isChecked())
-        f.toDay = velmora::seasonDayOf(dateText(toDate_->date()));
+        f.toDay = velmora::seasonDayOf(toDate_->date());
     f.seats = seats_->currentData().toInt();
     return f;
 }
@@ -250,15 +248,14 @@ void TFormSaison::filesListed()
     }
     velmora::SeasonFiles files = listing_.result();
     missing_ = std::move(files.errors);
-    const int generation = generation_;
     reading_.setFuture(velmora::readSeason(files.games, filter(), true));
     // A reading started again meanwhile replaces this one.
-    reading_.setProperty("generation", generation);
+    readingGeneration_ = generation_;
 }
 
 void TFormSaison::seasonRead()
 {
-    if (reading_.property("generation").toInt() != generation_)
+    if (readingGeneration_ != generation_)
         return;  // a newer reading is on its way
     stopProgress();
     if (reading_.isCanceled()) {

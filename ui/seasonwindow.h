@@ -79,6 +79,7 @@ private:
 
     QString folder_;
     int generation_ = 0;  // the reading under way; older ones are dropped
+    int readingGeneration_ = 0;  // the reading the files are being read for
     QFutureWatcher<velmora::SeasonFiles> listing_;
     QFutureWatcher<velmora::SeasonResult> reading_;
     std::vector<velmora::SeasonFileError> missing_;  // from the listing
