@@ -44,15 +44,20 @@ std::optional<QString> makePrivateFolder(const QString &folder)
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         const int first = errno;
         // The folders above it first, with the default rights of the system.
-        if (first != ENOENT || !QDir().mkpath(QFileInfo(folder).absolutePath()) ||
-            (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST))
+        if (first != ENOENT)
+            return systemMessage(first);
+        // The folders above are made by the same call, whose failure
+        // leaves its reason in errno.
+        if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
             return systemMessage(errno ? errno : first);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return systemMessage(errno);
     }
     struct stat st;
     if (::lstat(name.constData(), &st) != 0)
         return systemMessage(errno);
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return QString::fromStdString(tr(Msg::rsdossiernonprive));
+        return msg(Msg::rsdossiernonprive);
     if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
         return systemMessage(errno);
     return std::nullopt;
@@ -108,7 +113,7 @@ void RecoveryStore::setUp()
             lock_ = std::move(lock);
     }
     if (!lock_)
-        setUpProblem_ = folderProblem(folder_, QString::fromStdString(tr(Msg::rsverrounonpose)));
+        setUpProblem_ = folderProblem(folder_, msg(Msg::rsverrounonpose));
 }
 
 RecoveryStore::~RecoveryStore() = default;

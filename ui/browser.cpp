@@ -64,7 +64,7 @@ bool startBrowser(QWidget *parent, const BrowserCommand &command)
     process.setArguments(command.arguments);
     if (process.startDetached())
         return true;
-    dialogs().tell(parent, DialogSeam::Icon::Error, QString::fromStdString(tr(Msg::rserreur)),
+    dialogs().tell(parent, DialogSeam::Icon::Error, msg(Msg::rserreur),
                    msg(Msg::rsnavigateur, {command.program, process.errorString()}));
     return false;
 }
