@@ -95,10 +95,8 @@ QByteArray csvOfGame(const IniDocument &doc, const DateTimeText &dates)
 std::optional<StorageError> EXPORTDONNEES(const QString &gamePath, const QString &outPath)
 {
     IniDocument doc;
-    if (QFileInfo::exists(gamePath)) {
-        if (const auto error = doc.readFile(gamePath))
-            return fileError(Msg::rslectureimpossible, gamePath, *error);
-    }
+    if (auto error = doc.readFileIfPresent(gamePath))
+        return error;
     if (const auto error = replaceFile(outPath, csvOfGame(doc, DateTimeText())))
         return fileError(Msg::rsenregistrementimpossible, outPath, *error);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "storage/savefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QStringDecoder>
 
@@ -603,6 +604,15 @@ std::optional<QString> IniDocument::readFile(const QString &path)
     if (const auto error = openRegularFile(file, path))
         return error;
     return read(file);
+}
+
+std::optional<StorageError> IniDocument::readFileIfPresent(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    if (const auto error = readFile(path))
+        return fileError(Msg::rslectureimpossible, path, *error);
+    return std::nullopt;
 }
 
 std::optional<QString> IniDocument::writeFile(const QString &path) const { return replaceFile(path, toBytes()); }

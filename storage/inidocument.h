@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/storageerror.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -45,6 +47,9 @@ public:
     std::optional<QString> read(QIODevice &device);
     std::optional<QString> write(QIODevice &device) const;
     std::optional<QString> readFile(const QString &path);
+    // The same where a missing file is an empty document; the error, about
+    // a file that exists, names it.
+    std::optional<StorageError> readFileIfPresent(const QString &path);
     // Writes through a temporary file that replaces the old one only once
     // everything is written, so a failure leaves the old file as it was.
     std::optional<QString> writeFile(const QString &path) const;

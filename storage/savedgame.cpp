@@ -440,10 +440,8 @@ std::optional<StorageError> SAUVE(const Game &game, const QString &path, SaveOve
             return fileError(Msg::rsenregistrementimpossible, path, *error);
         return std::nullopt;
     }
-    if (QFileInfo::exists(path)) {
-        if (const auto error = doc.readFile(path))
-            return fileError(Msg::rslectureimpossible, path, *error);
-    }
+    if (auto error = doc.readFileIfPresent(path))
+        return error;
     storeGame(game, doc, DateTimeText());
     if (const auto error = doc.writeFile(path))
         return fileError(Msg::rsenregistrementimpossible, path, *error);

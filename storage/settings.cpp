@@ -35,10 +35,8 @@ QString readRulesAddress(const QString &iniPath)
 std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const QString &iniPath)
 {
     IniDocument doc;
-    if (QFileInfo::exists(iniPath)) {
-        if (const auto error = doc.readFile(iniPath))
-            return fileError(Msg::rslectureimpossible, iniPath, *error);
-    }
+    if (auto error = doc.readFileIfPresent(iniPath))
+        return error;
     doc.writeText(kGeneralSection, "sauvegarde", gamePath);
     if (const auto error = doc.writeFile(iniPath))
         return fileError(Msg::rsenregistrementimpossible, iniPath, *error);
