@@ -1,5 +1,7 @@
 #include "notes.h"
 
+#include "dealerrotation.h"
+
 #include "messages.h"
 #include "scoring.h"
 #include "statistics.h"
@@ -101,11 +103,8 @@ std::vector<std::string> dealDetails(const Game &game, int k, const std::string 
     if (!bonus.empty())
         lines.push_back(std::move(bonus));
     // The dealer, when the deal was stored with one known.
-    if (deal.DONNEUR >= 1 && deal.DONNEUR <= kMaxSeats) {
-        const std::string &dealer = game.JOUEUR[static_cast<std::size_t>(deal.DONNEUR)].NOMS;
-        if (!dealer.empty())
-            lines.push_back(fill(tr(Msg::rsdonneepar), {dealer}));
-    }
+    if (isNamedSeat(game, deal.DONNEUR))
+        lines.push_back(fill(tr(Msg::rsdonneepar), {game.JOUEUR[static_cast<std::size_t>(deal.DONNEUR)].NOMS}));
     return lines;
 }
 
