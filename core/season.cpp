@@ -263,13 +263,7 @@ std::vector<SeasonRow> SeasonTally::rows() const
                 r.name = name;
             }
         }
-        r.games = p.games;
-        r.deals = p.deals;
-        r.total = p.total;
-        r.wins = p.wins;
-        r.taken = p.taken;
-        r.takenWon = p.takenWon;
-        r.called = p.called;
+        static_cast<SeasonSums &>(r) = p;
         rows.push_back(std::move(r));
     }
     std::sort(rows.begin(), rows.end(), [](const SeasonRow &a, const SeasonRow &b) {

@@ -55,11 +55,8 @@ struct SeasonFilter {
     bool accepts(const SeasonGame &game) const;
 };
 
-// One line of the standings.
-struct SeasonRow {
-    int rank = 0;                 // players with the same total share a rank
-    std::string name;             // the spelling seen most often, ties to the most recent
-    std::string key;              // the folded name
+// What one player adds up over the season.
+struct SeasonSums {
     std::int32_t games = 0;
     std::int64_t deals = 0;
     std::int64_t total = 0;
@@ -67,6 +64,13 @@ struct SeasonRow {
     std::int64_t taken = 0;
     std::int64_t takenWon = 0;
     std::int64_t called = 0;
+};
+
+// One line of the standings.
+struct SeasonRow : SeasonSums {
+    int rank = 0;      // players with the same total share a rank
+    std::string name;  // the spelling seen most often, ties to the most recent
+    std::string key;   // the folded name
 };
 
 // The mean points per deal with one decimal and "." ("12.5", "-3.0"); empty
@@ -102,14 +106,7 @@ private:
         double lastSeen = 0;
         std::string lastSource;
     };
-    struct Sums {
-        std::int32_t games = 0;
-        std::int64_t deals = 0;
-        std::int64_t total = 0;
-        std::int32_t wins = 0;
-        std::int64_t taken = 0;
-        std::int64_t takenWon = 0;
-        std::int64_t called = 0;
+    struct Sums : SeasonSums {
         std::map<std::string, Spelling> spellings;
     };
     struct GamePoints {
