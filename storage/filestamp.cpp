@@ -15,6 +15,7 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     FileStamp s;
     s.size = st.st_size;
     s.changedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.statusChangedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     s.device = st.st_dev;
     s.inode = st.st_ino;
     return s;

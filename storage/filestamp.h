@@ -8,13 +8,16 @@
 namespace velmora {
 
 // What tells one version of a file from another without reading it: its
-// size, the time of its last change and the file it is (device and inode).
+// size, the time of its last change, the time its inode last changed (which
+// no program can put back, unlike the other) and the file it is (device and
+// inode).
 // A save compares the stamp taken when the game was loaded or last saved
 // with the file as it is now, so that another program's changes are never
 // written over in silence.
 struct FileStamp {
     std::int64_t size = 0;
     std::int64_t changedNs = 0;
+    std::int64_t statusChangedNs = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 
@@ -24,7 +27,7 @@ struct FileStamp {
 
     bool operator==(const FileStamp &o) const
     {
-        return size == o.size && changedNs == o.changedNs && device == o.device && inode == o.inode;
+        return size == o.size && changedNs == o.changedNs && statusChangedNs == o.statusChangedNs && device == o.device && inode == o.inode;
     }
     bool operator!=(const FileStamp &o) const { return !(*this == o); }
 };
