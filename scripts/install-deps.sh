@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  zlib1g-dev
   libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth fonts-dejavu-core

@@ -46,3 +46,13 @@ bool KnownGameFile::changedSince(const QString &filePath) const
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+void KnownGameFile::rolledBack(const QString &filePath)
+{
+    if (!path.isEmpty() && sameFile(path) == sameFile(filePath))
+        stamp = FileStamp::of(filePath);
+}
+
+}  // namespace velmora

@@ -41,6 +41,9 @@ struct KnownGameFile {
     void take(const QString &filePath);
     // The file at `filePath` is this one and was changed since.
     bool changedSince(const QString &filePath) const;
+    // A save into `filePath` failed and wrote the old bytes back: when it is
+    // this file, it holds what it held, under new times.
+    void rolledBack(const QString &filePath);
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "recoverystore.h"
 
 #include "core/messages.h"
+#include "storage/privatefolder.h"
 #include "storage/savefile.h"
 
 #include <QCoreApplication>
@@ -36,33 +37,6 @@ struct stat lstatOf(const QString &path, bool &ok)
     return st;
 }
 
-// A folder of the user's own that only the user may enter, made so when
-// missing; the reason it cannot be, else nothing.
-std::optional<QString> makePrivateFolder(const QString &folder)
-{
-    const QByteArray name = QFile::encodeName(folder);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        const int first = errno;
-        // The folders above it first, with the default rights of the system.
-        if (first != ENOENT)
-            return systemMessage(first);
-        // The folders above are made by the same call, whose failure
-        // leaves its reason in errno.
-        if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
-            return systemMessage(errno ? errno : first);
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            return systemMessage(errno);
-    }
-    struct stat st;
-    if (::lstat(name.constData(), &st) != 0)
-        return systemMessage(errno);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return msg(Msg::rsdossiernonprive);
-    if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
-        return systemMessage(errno);
-    return std::nullopt;
-}
-
 std::unique_ptr<QLockFile> lockFor(const QString &copy)
 {
     auto lock = std::make_unique<QLockFile>(copy + kLockSuffix);
@@ -82,14 +56,7 @@ QString newCopyName()
 
 }  // namespace
 
-QString RecoveryStore::defaultFolder()
-{
-    // Only an absolute path counts, as the base directory rules say.
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base + QStringLiteral("/velmora"));
-}
+QString RecoveryStore::defaultFolder() { return stateFolder(); }
 
 RecoveryStore::RecoveryStore(const QString &folder) : folder_(QDir::cleanPath(QDir(folder).absolutePath()))
 {

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QString>
 
-#include <functional>
+#include "storage/posixfile.h"
+
 #include <optional>
 
 namespace velmora {
@@ -20,12 +21,16 @@ namespace velmora {
 // (hard links) is written in place, so that all its names see the new game,
 // as is a file in a folder that takes no new file: the room for the new
 // length is reserved first, so that a full disk fails before a byte is
-// overwritten, the old bytes are written back should a write fail later,
-// and the file is flushed before the save counts as done.
+// overwritten, the old contents are kept in a journal of the state folder
+// until the new ones are flushed (a crash part-way is undone at the next
+// start, SaveJournal), and they are written back at once should a write
+// fail.
 //
 // Only a regular file is replaced. Returns nothing on success, else what
 // went wrong, in the user's language, and whether the old file was kept.
-std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes);
+// `rolledBack` tells a failure after which the file holds its old bytes
+// again, written back over the new ones (its times then changed).
+std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes, bool *rolledBack = nullptr);
 
 // Like replaceFile, for a file the program owns alone in a private folder:
 // always through a temporary file, and a link found at `path` is replaced
@@ -37,15 +42,8 @@ std::optional<QString> replacePrivateFile(const QString &path, const QByteArray 
 // wait or a read of something else. The system's message on failure.
 std::optional<QString> openRegularFile(QFile &file, const QString &path);
 
-// For tests: called once a file written in place holds half of its new
-// bytes, so that a test can stop the program right there.
-void setInPlaceWritePause(std::function<void()> pause);
-
 // The refusal of a file in a folder that does not exist ("Le dossier ...
 // n'existe pas."); nothing for any other path.
 std::optional<QString> missingFolderMessage(const QString &path);
-
-// The system's message for `error` (an errno value), in the user's language.
-QString systemMessage(int error);
 
 }  // namespace velmora

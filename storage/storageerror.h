@@ -23,6 +23,9 @@ struct StorageError {
     // The system's part of the message alone (empty where the message is
     // nothing but that).
     QString reason;
+    // A save that failed after its first bytes were written, and whose file
+    // holds its old contents again.
+    bool rolledBack = false;
 
     // What went wrong, without the sentence that names the file.
     QString why() const { return reason.isEmpty() ? message : reason; }

@@ -9,6 +9,7 @@
 #include "storage/recoveryfile.h"
 #include "storage/recoverystore.h"
 #include "storage/savefile.h"
+#include "storage/savejournal.h"
 #include "tablefixture.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
@@ -143,7 +144,10 @@ QString question(const QString &game, int deals, const QString &copy)
     writeBytes(game + QStringLiteral(".expected"), describe(g, w.Form1.Edit13->text()).toUtf8());
     if (scenario == QLatin1String("save in place")) {
         // Killed once half of the game is written over the old one.
-        velmora::setInPlaceWritePause([] { ::kill(::getpid(), SIGKILL); });
+        velmora::setSavePause([](velmora::SaveStage stage) {
+            if (stage == velmora::SaveStage::HalfWritten)
+                ::kill(::getpid(), SIGKILL);
+        });
         seam.savePaths = {QDir::current().filePath(game)};
         w.Form1.MenuItem4->trigger();
     }
@@ -282,6 +286,15 @@ void TestRecovery::takenUpAfterTheProgramWasKilled()
     QVERIFY(seam.unexpected.isEmpty());
     // Asked first, and the usual restore does not follow.
     QCOMPARE(seam.entries("ask"), QStringList{asked});
+    if (inPlace) {
+        // The save cut half-way was undone first, through both names, and
+        // said once.
+        QCOMPARE(readBytes(path("jeudi.vms")), kJeudi);
+        QCOMPARE(readBytes(path("jeudi-bis.vms")), kJeudi);
+        QCOMPARE(seam.entries("tell"), QStringList{QStringLiteral("reprise | La sauvegarde de %1 a été interrompue : "
+                                                                  "la version précédente a été rétablie.")
+                                                       .arg(path("jeudi.vms"))});
+    }
     // The counter of a recovered game is its number of deals.
     QCOMPARE(describe(game, w.Form1.Edit13->text()), expected);
     QCOMPARE(w.Form1.NEWSAVE, path("jeudi.vms"));

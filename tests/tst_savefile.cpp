@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "savedgamefixture.h"
 #include "storage/csvexport.h"
+#include "storage/filestamp.h"
 #include "storage/inidocument.h"
 #include "storage/savedgame.h"
 #include "storage/savefile.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -80,6 +82,7 @@ ino_t inodeOf(const QString &path)
 class TestSaveFile : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void savesWhereOnlyTheFilesMayBeWritten();
     void keepsPermissions();
     void keepsTheOwner();
@@ -91,7 +94,21 @@ private slots:
     void fullFileSystemLeavesTheOldFile();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void longNamesAreSaved_data();
+    void longNamesAreSaved();
+    void temporariesOfAKilledSaveGoAtTheNextSave();
+    void sameSizeChangeWithItsTimePutBackIsSeen();
+
+private:
+    // The private state folder, where saves in place keep their journal.
+    QTemporaryDir state_;
 };
+
+void TestSaveFile::initTestCase()
+{
+    QVERIFY(state_.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+}
 
 // The folder takes no new file, so no temporary file can stand beside the
 // game: each file is written in place, and holds the new content.
@@ -322,6 +339,14 @@ void TestSaveFile::fullFileSystemLeavesTheOldFile()
              qPrintable(error->message));
     QCOMPARE(readBytes(path), before);
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), namesBefore);
+    // Written in place, the file got its old bytes back under new times: the
+    // game knows it as it was, and asks nothing at the next save.
+    QCOMPARE(error->rolledBack, otherName);
+    velmora::KnownGameFile known{path, velmora::FileStamp::of(path)};
+    if (otherName)
+        known.stamp->changedNs -= 1;  // as taken before the save's writes
+    known.rolledBack(path);
+    QVERIFY(!known.changedSince(path));
 }
 
 void TestSaveFile::onlyRegularFilesAreRead_data()
@@ -357,11 +382,83 @@ void TestSaveFile::onlyRegularFilesAreRead()
     QVERIFY(velmora::EXPORTDONNEES(path, dir.filePath(QStringLiteral("export.csv"))));
 }
 
+void TestSaveFile::longNamesAreSaved_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("200 bytes") << QByteArray(196, 'j') + ".vms";
+    QTest::newRow("248 bytes") << QByteArray(244, 'j') + ".vms";
+    QTest::newRow("255 bytes, the most a name holds") << QByteArray(251, 'j') + ".vms";
+    // Two-byte letters all along: the temporary name is never cut inside one.
+    QTest::newRow("254 bytes of é") << QByteArray(125, 'x').replace("x", "\xc3\xa9") + "e.vms";
+}
+
+// The temporary file of a save fits the system's limit on names whatever the
+// game's name, and nothing is left beside the game.
+void TestSaveFile::longNamesAreSaved()
+{
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QFile::decodeName(name));
+    for (int save = 0; save < 2; ++save)
+        QCOMPARE(velmora::SAUVE(gameOfThree(), path), std::nullopt);
+    velmora::Game game;
+    velmora::CHARGE(game, path);
+    QCOMPARE(game.JOUEUR[2].NOMS, std::string("Bruno"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFile::decodeName(name)});
+    // The shortened temporary names are whole characters.
+    const QByteArray temp = velmora::temporaryName(name, "XXXXXX", 255);
+    QVERIFY(temp.size() <= 255);
+    QVERIFY(QString::fromUtf8(temp).toUtf8() == temp);
+}
+
+// A save killed before its new file took the game's name left that file in
+// the games' folder: the next save of the same game removes it, and only it.
+void TestSaveFile::temporariesOfAKilledSaveGoAtTheNextSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jeudi.vms"));
+    const QStringList left = {".jeudi.vms.Ab3xZ9", ".jeudi.vms.000000"};
+    const QStringList kept = {".jeudi.vms.bak", ".vendredi.vms.Ab3xZ9", "jeudi.vms.Ab3xZ9", ".jeudi.vms.Ab3xZ9x"};
+    for (const QString &name : left + kept)
+        QVERIFY(writeBytes(dir.filePath(name), "moitié d'une partie"));
+    QCOMPARE(velmora::SAUVE(gameOfThree(), path), std::nullopt);
+    QStringList expected = kept;
+    expected << QStringLiteral("jeudi.vms");
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+// Another program wrote a text of the same size and put the time of the
+// last change back: the file's status time still tells.
+void TestSaveFile::sameSizeChangeWithItsTimePutBackIsSeen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jeudi.vms"));
+    QVERIFY(writeBytes(path, exampleGame()));
+    struct stat before;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+    velmora::KnownGameFile known;
+    known.take(path);
+    QTest::qSleep(20);
+    QByteArray text = exampleGame();
+    text.replace("1=Anne", "1=Anna");
+    QVERIFY(writeBytes(path, text));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+    QCOMPARE(velmora::FileStamp::of(path)->changedNs, known.stamp->changedNs);
+    QCOMPARE(velmora::FileStamp::of(path)->size, known.stamp->size);
+    QVERIFY(known.changedSince(path));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = qEnvironmentVariable(kChildVariable);
     if (!folder.isEmpty()) {
+        // A state folder of this user's own, for the journals of the saves
+        // in place.
+        QTemporaryDir state;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
         const QStringList failures = saveAllInto(folder);
         for (const QString &f : failures)
             std::printf("%s\n", qPrintable(f));

@@ -5,6 +5,8 @@
 
 #include "core/game.h"
 #include "core/messages.h"
+#include "storage/savedgame.h"
+#include "storage/savejournal.h"
 
 #include <QDir>
 #include <QLabel>
@@ -62,8 +64,17 @@ void GameRecovery::discard()
     showProblem(problem ? problem->message : QString());
 }
 
+void GameRecovery::undoInterruptedSaves()
+{
+    for (const QString &file : velmora::playBackInterruptedSaves(QString(), store_->folder()))
+        velmora::dialogs().tell(&window_, velmora::DialogSeam::Icon::Information, msg(Msg::rsreprise),
+                                velmora::interruptedSaveMessage(file));
+}
+
 std::optional<GameRecovery::Recovered> GameRecovery::offerAtStart()
 {
+    // Files whose save was cut by a crash get their old contents back first.
+    undoInterruptedSaves();
     const auto left = store_->nextLeftCopy();
     if (!left)
         return std::nullopt;

@@ -48,6 +48,9 @@ public:
         velmora::RecoveryInfo info;
     };
     std::optional<Recovered> offerAtStart();
+    // Puts back the old contents of every file whose save in place was cut
+    // by a crash, and says so once for each.
+    void undoInterruptedSaves();
 
     // What the window shows while its game is not protected; empty when it is.
     QString protectionProblem() const { return problem_; }
