@@ -565,11 +565,13 @@ QByteArray IniDocument::toBytes() const
     return out;
 }
 
-std::optional<QString> IniDocument::read(QIODevice &device)
+namespace {
+
+std::optional<QString> readBytes(QIODevice &device, QByteArray &bytes)
 {
-    QByteArray bytes;
+    bytes.clear();
     if (!device.isSequential() && device.size() > device.pos())
-        bytes.reserve(std::min(device.size() - device.pos(), qint64{kMaxBytes}));
+        bytes.reserve(std::min(device.size() - device.pos(), qint64{IniDocument::kMaxBytes}));
     char chunk[65536];
     for (;;) {
         const qint64 n = device.read(chunk, sizeof chunk);
@@ -577,10 +579,20 @@ std::optional<QString> IniDocument::read(QIODevice &device)
             return device.errorString();
         if (n == 0)
             break;
-        if (bytes.size() + n > kMaxBytes)
+        if (bytes.size() + n > IniDocument::kMaxBytes)
             return systemMessage(EFBIG);
         bytes.append(chunk, static_cast<qsizetype>(n));
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> IniDocument::read(QIODevice &device)
+{
+    QByteArray bytes;
+    if (auto error = readBytes(device, bytes))
+        return error;
     parse(std::move(bytes));
     return std::nullopt;
 }
@@ -611,6 +623,20 @@ std::optional<StorageError> IniDocument::readFileIfPresent(const QString &path)
     if (!QFileInfo::exists(path))
         return std::nullopt;
     if (const auto error = readFile(path))
+        return fileError(Msg::rslectureimpossible, path, *error);
+    return std::nullopt;
+}
+
+std::optional<StorageError> IniDocument::readTextIfPresent(const QString &path, QByteArray &text)
+{
+    text.clear();
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QFile file;
+    auto error = openRegularFile(file, path);
+    if (!error)
+        error = readBytes(file, text);
+    if (error)
         return fileError(Msg::rslectureimpossible, path, *error);
     return std::nullopt;
 }

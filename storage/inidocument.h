@@ -50,6 +50,9 @@ public:
     // The same where a missing file is an empty document; the error, about
     // a file that exists, names it.
     std::optional<StorageError> readFileIfPresent(const QString &path);
+    // The bytes of that file as they stand, up to kMaxBytes: empty for a
+    // missing file.
+    static std::optional<StorageError> readTextIfPresent(const QString &path, QByteArray &text);
     // Writes through a temporary file that replaces the old one only once
     // everything is written, so a failure leaves the old file as it was.
     std::optional<QString> writeFile(const QString &path) const;

@@ -3,11 +3,13 @@
 #include "core/dealerrotation.h"
 #include "core/statistics.h"
 #include "storage/datetimetext.h"
+#include "storage/gamecheck.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
 #include "storage/savedgamefields.h"
 #include "storage/savedgamereader.h"
 #include "storage/savefile.h"
+#include "storage/savejournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +235,7 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
     game.NOMBRE = table.nombre;
 
     LoadedGame loaded;
+    loaded.checkAnnounced = doc.value(kGeneralSection, gamecheck::kMarkerKey).has_value();
     loaded.dealCount = readDealCount(doc);
     loaded.announced = std::clamp(doc.readInteger(kGeneralSection, "parties", 0), 0, kMaxDeals);
     game.LESPARTIES.assign(static_cast<std::size_t>(loaded.dealCount) + 1, TCALCUL{});
@@ -245,6 +248,9 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
 
 void storeGame(const Game &game, IniDocument &doc, const DateTimeText &dates)
 {
+    // First in a new general section: a file cut anywhere after it is known
+    // to miss its check.
+    doc.setValue(kGeneralSection, gamecheck::kMarkerKey, gamecheck::kMarkerValue);
     for (int seat = 1; seat <= kMaxSeats; ++seat)
         doc.setValue(kGeneralSection, seatKey(seat), nameText(game.JOUEUR[static_cast<std::size_t>(seat)].NOMS));
     doc.writeInteger(kGeneralSection, "morts", game.MORTS);
@@ -323,7 +329,7 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
                          const std::vector<std::pair<QByteArray, QByteArray>> &extraGeneral)
 {
     const std::int64_t deals = std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
-    std::size_t bound = 256 + static_cast<std::size_t>(deals) * kDealSectionBound;
+    std::size_t bound = 256 + 64 + static_cast<std::size_t>(deals) * kDealSectionBound;
     for (int seat = 1; seat <= kMaxSeats; ++seat)
         bound += game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.size() + 2;
     for (const auto &[key, value] : extraGeneral)
@@ -332,6 +338,10 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
     LineWriter w(out.data(), dates);
     w.raw("[general]\r\n");
+    w.raw(gamecheck::kMarkerKey);
+    w.raw("=");
+    w.raw(gamecheck::kMarkerValue);
+    w.raw("\r\n");
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         w.raw(seat);
         w.raw("=");
@@ -357,14 +367,26 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
         putDeal(w, game.LESPARTIES[static_cast<std::size_t>(i)]);
     }
     out.truncate(w.at() - out.constData());
+    gamecheck::append(out, deals);
     return out;
+}
+
+QString interruptedSaveMessage(const QString &path)
+{
+    return msg(Msg::rssauvegardeinterrompue, {QDir::toNativeSeparators(path)});
 }
 
 std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path)
 {
     if (loaded.announced <= loaded.dealCount) {
-        if (loaded.cutLine == 0)
-            return std::nullopt;
+        if (loaded.cutLine == 0) {
+            if (!loaded.checkAnnounced && !loaded.checkPresent)
+                return std::nullopt;
+            if (loaded.checkHolds && loaded.checkedDeals == loaded.announced)
+                return std::nullopt;
+            const Msg why = loaded.checkPresent ? Msg::rscontroleechoue : Msg::rscontrolemanque;
+            return msg(Msg::rsfichierendommage, {QDir::toNativeSeparators(path), msg(why)});
+        }
         return msg(Msg::rslignecoupee,
                    {QDir::toNativeSeparators(path), QString::number(loaded.cutLine), loaded.cutText});
     }
@@ -377,6 +399,8 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
     resetForLoading(game);
     if (!QFileInfo::exists(path))
         return LoadedGame{};
+    // A save of this very file cut by a crash is undone before it is read.
+    const bool undone = !playBackInterruptedSaves(path).isEmpty();
     QFile file;
     if (const auto error = openRegularFile(file, path))
         return fileError(Msg::rslectureimpossible, path, *error);
@@ -384,6 +408,7 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
     // the game is touched only once the whole file is read.
     const DateTimeText dates;
     SavedGameReader reader(dates, file.size());
+    gamecheck::Verifier check;
     QByteArray piece(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
     // The line the text ends in: the program ends every line it writes, so
@@ -412,8 +437,20 @@ std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, G
         lastLine.truncate(80);
         lastByte = bytes.back();
         reader.feed(bytes);
+        check.feed(bytes);
     }
+    if (total == 0)
+        return fileError(Msg::rslectureimpossible, path, msg(Msg::rsfichiervide));
     LoadedGame loaded = reader.finish(game, rows);
+    if (!reader.heldAGame()) {
+        resetForLoading(game);
+        return fileError(Msg::rslectureimpossible, path, msg(Msg::rspasdepartie));
+    }
+    const gamecheck::Verifier::Result checked = check.finish();
+    loaded.checkPresent = checked.present;
+    loaded.checkHolds = checked.whole;
+    loaded.checkedDeals = checked.deals;
+    loaded.interruptedSaveUndone = undone;
     if (!utf16 && lastByte != '\n' && lastByte != '\r' && loaded.dealCount > 0) {
         loaded.cutLine = lineEnds + 1;
         loaded.cutText = QString::fromUtf8(lastLine).trimmed();
@@ -434,17 +471,27 @@ bool holdsSomethingElse(const QString &path)
 
 std::optional<StorageError> SAUVE(const Game &game, const QString &path, SaveOver over)
 {
-    IniDocument doc;
+    bool rolledBack = false;
+    auto failed = [&](const QString &error) {
+        StorageError e = fileError(Msg::rsenregistrementimpossible, path, error);
+        e.rolledBack = rolledBack;
+        return e;
+    };
     if (over == SaveOver::GameAlone) {
-        if (const auto error = replaceFile(path, savedGameText(game, DateTimeText())))
-            return fileError(Msg::rsenregistrementimpossible, path, *error);
+        if (const auto error = replaceFile(path, savedGameText(game, DateTimeText()), &rolledBack))
+            return failed(*error);
         return std::nullopt;
     }
-    if (auto error = doc.readFileIfPresent(path))
+    QByteArray text;
+    if (auto error = IniDocument::readTextIfPresent(path, text))
         return error;
+    IniDocument doc;
+    doc.parse(gamecheck::preparedForSaving(std::move(text)));
     storeGame(game, doc, DateTimeText());
-    if (const auto error = doc.writeFile(path))
-        return fileError(Msg::rsenregistrementimpossible, path, *error);
+    QByteArray bytes = doc.toBytes();
+    gamecheck::append(bytes, std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0));
+    if (const auto error = replaceFile(path, bytes, &rolledBack))
+        return failed(*error);
     return std::nullopt;
 }
 

@@ -33,19 +33,36 @@ struct LoadedGame {
     // of that line, from 1, and its beginning): a deal cut in half.
     qint64 cutLine = 0;
     QString cutText{};
+    // The general section says the file ends with its check (a game written
+    // by this version): the file is whole only when the check holds.
+    bool checkAnnounced = false;
+    // What the check at the end of the text says, when there is one: set by
+    // CHARGE, which reads the bytes themselves.
+    bool checkPresent = false;
+    bool checkHolds = false;
+    std::int64_t checkedDeals = -1;
+    // A save of this file into its own bytes had been cut by a crash: its
+    // old contents were put back before it was read.
+    bool interruptedSaveUndone = false;
 };
 
 // What a file that lost deals says of it: "Le fichier ... est incomplet :
-// N donnes annoncées, M lues.", or the line it was cut in; nothing for a
-// whole game.
+// N donnes annoncées, M lues.", or the line it was cut in, or that it fails
+// its check ("Le fichier ... est endommagé : ..."); nothing for a whole game.
 std::optional<QString> incompleteGame(const LoadedGame &loaded, const QString &path);
+
+// What the program says once the old contents of `path`, whose save was cut
+// by a crash, were put back.
+QString interruptedSaveMessage(const QString &path);
 
 // Replaces `game` by the one saved at `path`: resets it (RAZ, VMCHANGE false,
 // PARTIES 0), then reads the whole file, once and a piece at a time without
-// keeping its text, and replays every deal that is not cancelled. A missing file, or one without a "general" section, leaves the
-// empty game and gives an empty LoadedGame. A file that exists but cannot be
-// read gives the system's message and leaves the game empty. A program that
-// shows no grid may drop the rows.
+// keeping its text, and replays every deal that is not cancelled. A save of
+// that file cut by a crash is undone first. A missing file leaves the empty
+// game and gives an empty LoadedGame. A file that exists but cannot be read,
+// is empty or holds no game (no "general" section with a key) gives an error
+// naming it and leaves the game empty. A program that shows no grid may drop
+// the rows.
 std::variant<LoadedGame, StorageError> CHARGE(Game &game, const QString &path, Game::Rows rows = Game::Rows::Kept);
 
 // Writes `game` into the file at `path`, keeping whatever else that file

@@ -2,6 +2,7 @@
 
 #include "core/dealerrotation.h"
 #include "storage/datetimetext.h"
+#include "storage/gamecheck.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
 #include "storage/savedgamefields.h"
@@ -134,7 +135,7 @@ const char *writtenLine(const char *at, const char *end, const char (&key)[N], d
 constexpr qint32 kWrittenLineRoom = qint32{sizeof "petitauboutpreneur="} + 12;
 
 // The keys of the general section besides the names "1" to "7".
-enum GeneralKey { Morts = kMaxSeats + 1, Nombre, Parties, NextDealer };
+enum GeneralKey { Morts = kMaxSeats + 1, Nombre, Parties, NextDealer, CheckMarker };
 
 // A deal section the count takes in but the text does not hold reads as one
 // without keys.
@@ -364,6 +365,8 @@ void SavedGameReader::generalKey(QByteArrayView key, QByteArrayView value)
         which = Parties;
     else if (ini::equalIgnoringAsciiCase(key, fields::kNextDealerKey))
         which = NextDealer;
+    else if (ini::equalIgnoringAsciiCase(key, gamecheck::kMarkerKey))
+        which = CheckMarker;
     // Only the first key of a name counts.
     if (which < 0 || (m_generalSeen & (1u << which)) != 0)
         return;
@@ -380,6 +383,9 @@ void SavedGameReader::generalKey(QByteArrayView key, QByteArrayView value)
         break;
     case NextDealer:
         ini::parseInteger(value, m_donneur);
+        break;
+    case CheckMarker:
+        m_checkAnnounced = true;
         break;
     default:
         m_names[which] = ini::unquoted(value).toByteArray();
@@ -464,6 +470,7 @@ LoadedGame SavedGameReader::finish(Game &game, Game::Rows rows)
     // The count is "parties", bounded by the highest deal section the text
     // holds within it.
     LoadedGame loaded;
+    loaded.checkAnnounced = m_checkAnnounced;
     loaded.announced = std::clamp(m_parties, 0, kMaxDeals);
     for (std::int32_t n = std::min(m_parties, kMaxDeals); n > 0; --n) {
         if (m_present[static_cast<std::size_t>(n)]) {

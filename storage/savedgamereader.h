@@ -32,6 +32,10 @@ public:
     // Ends the text and puts the game into `game` as loadGame does: reset,
     // then the names, the table size and every deal replayed.
     LoadedGame finish(Game &game, Game::Rows rows = Game::Rows::Kept);
+    // Once finished: the text held a game, a "general" section with one of
+    // the keys of a game at least (a section cut before its first key holds
+    // none).
+    bool heldAGame() const { return m_sawGeneral && m_generalSeen != 0; }
 
 private:
     enum class Section { None, General, Deal, Other };
@@ -71,6 +75,7 @@ private:
     std::int32_t m_nombre = 3;
     std::int32_t m_parties = 0;
     std::int32_t m_donneur = 0;  // the seat that deals next, as written
+    bool m_checkAnnounced = false;  // the file says it ends with its check
 
     // The deal being read: its number, its keys already read (one bit each)
     // and their values, defaults until read.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "storage/gamecheck.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-// A saved game of four players and two deals, as the program writes it under
-// French regional settings (Anne deals and Bruno takes a garde, then Bruno
+// A saved game of four players and two deals, as the program wrote it under
+// French regional settings before it ended its games with a check (withCheck) (Anne deals and Bruno takes a garde, then Bruno
 // deals and Claire takes a prise; Claire deals next).
 inline QByteArray exampleGame(const QByteArray &lineEnd = "\r\n")
 {
@@ -20,6 +22,15 @@ inline QByteArray exampleGame(const QByteArray &lineEnd = "\r\n")
         "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n"
         "donneur=2\n";
     return text.replace("\n", lineEnd);
+}
+
+// A game's text as the program writes it now: the key that announces the
+// check first in its general section, the check at its end.
+inline QByteArray withCheck(QByteArray text, int deals)
+{
+    text.replace("[general]\r\n", "[general]\r\ncontrole=crc32\r\n");
+    velmora::gamecheck::append(text, deals);
+    return text;
 }
 
 // The same game as written before the program kept the dealer.

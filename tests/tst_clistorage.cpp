@@ -211,9 +211,12 @@ void TestCliStorage::noGameInTheFile()
     QVERIFY(writeBytes(path, "; only a comment\n[autre]\ncle=1\n"));
     const QString out = m_dir.filePath("nogame.csv");
     const Run r = run(commandNamed(command), command == "export" ? QStringList{path, out} : QStringList{path});
-    QCOMPARE(r.err, QByteArray());
-    QCOMPARE(r.status, 0);
+    // Refused with the file's name, never an empty table passed as a game.
+    QCOMPARE(r.err, "velmora-cli " + command.toUtf8() + ": cannot read \"" + path.toUtf8() +
+                        "\": il ne contient pas de partie Velmora\n");
+    QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QByteArray());
+    QVERIFY(!QFile::exists(out));
 }
 
 void TestCliStorage::unreadableFile_data()

@@ -1161,8 +1161,9 @@ void TestMainWindow::charger()
     QCOMPARE(p.f().NEWSAVE, path("jeudi.vms"));
 }
 
-// A file that holds no game leaves the window as the reset does: the title
-// row and one empty row, four columns of the width before any name.
+// A file that holds no game is refused, naming it, and leaves the window as
+// the reset does: the title row and one empty row, four columns of the width
+// before any name.
 void TestMainWindow::chargerAFileWithoutAGame()
 {
     writeFile(path("jeudi.vms"), kFourPlayers);
@@ -1172,8 +1173,13 @@ void TestMainWindow::chargerAFileWithoutAGame()
     seam.openPaths = {path("jeudi.vms"), path("autre.vms")};
     p.f().MenuItem3->trigger();
     QCOMPARE(p.f().StringGrid1->rowCount(), 3);
+    seam.log.clear();
     p.f().MenuItem3->trigger();
     QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(seam.entries("tell"),
+             QStringList{QStringLiteral("Velmora 2 | Le fichier %1 n'a pas pu être lu : il ne contient pas de partie "
+                                        "Velmora.")
+                             .arg(path("autre.vms"))});
     QCOMPARE(p.f().StringGrid1->rowCount(), 2);
     QCOMPARE(p.f().StringGrid1->columnCount(), 4);
     for (int col = 0; col < 4; ++col)

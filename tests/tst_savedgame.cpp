@@ -215,10 +215,11 @@ void TestSavedGame::savingTheExampleWritesItBack()
     Game g;
     load(g, in);
     QCOMPARE(velmora::SAUVE(g, out), std::nullopt);
-    QCOMPARE(readBytes(out), exampleGame("\r\n"));
-    // Saving over the file it came from changes nothing but the line ends.
+    QCOMPARE(readBytes(out), withCheck(exampleGame("\r\n"), 2));
+    // Saving over the file it came from changes nothing but the line ends
+    // and the check.
     QCOMPARE(velmora::SAUVE(g, in), std::nullopt);
-    QCOMPARE(readBytes(in), exampleGame("\r\n"));
+    QCOMPARE(readBytes(in), withCheck(exampleGame("\r\n"), 2));
 }
 
 void TestSavedGame::loadSaveLoad()
@@ -279,8 +280,11 @@ void TestSavedGame::savingFewerDealsKeepsLaterSections()
     QCOMPARE(doc.readInteger("general", "parties", -1), 3);
     QVERIFY(doc.hasSection("4"));
     QVERIFY(doc.hasSection("5"));
-    // Sections 4 and 5 are exactly those of the five-deal file.
-    QVERIFY(readBytes(path).endsWith(five.mid(five.indexOf("[4]"))));
+    // Sections 4 and 5 are exactly those of the five-deal file, before the
+    // check of the new text.
+    const QByteArray three = readBytes(path);
+    const QByteArray later = five.mid(five.indexOf("[4]"), five.indexOf("\r\n[controle]") - five.indexOf("[4]"));
+    QVERIFY(three.left(three.indexOf("\r\n[controle]")).endsWith(later));
 
     Game g;
     const LoadedGame loaded = load(g, path);
@@ -301,10 +305,10 @@ void TestSavedGame::commentsAndForeignKeysSurvive()
     QCOMPARE(velmora::SAUVE(g, path), std::nullopt);
     const QByteArray saved = readBytes(path);
 
-    QVERIFY(saved.startsWith("; written by hand\r\n[General]\r\n; players\r\n1=Anne\r\nCouleur=bleu\r\nNombre=3\r\n"
+    QVERIFY(saved.startsWith("; written by hand\r\n[General]\r\ncontrole=crc32\r\n; players\r\n1=Anne\r\nCouleur=bleu\r\nNombre=3\r\n"
                              "parties=1\r\n2=\r\n"));
     QVERIFY(saved.contains("[1]\r\n; a fine deal\r\npreneur=1\r\nnote=belle donne\r\nvisible=1\r\n"));
-    QVERIFY(saved.endsWith("\r\n\r\n[autre]\r\ncle=valeur\r\n"));
+    QVERIFY(saved.left(saved.indexOf("\r\n[controle]")).endsWith("\r\n\r\n[autre]\r\ncle=valeur\r\n"));
     QCOMPARE(saved.count("Nombre="), 1);
     QCOMPARE(saved.count("nombre="), 0);
 }
@@ -398,7 +402,7 @@ void TestSavedGame::seatNames()
     velmora::storeGame(g, doc, velmora::DateTimeText());
     buffer.open(QIODevice::WriteOnly);
     QCOMPARE(doc.write(buffer), std::nullopt);
-    QVERIFY(buffer.data().startsWith("[general]\r\n" + saved + "\r\n2=\r\n"));
+    QVERIFY(buffer.data().startsWith("[general]\r\ncontrole=crc32\r\n" + saved + "\r\n2=\r\n"));
 }
 
 void TestSavedGame::namesReadBackAsTyped_data()
@@ -478,7 +482,7 @@ void TestSavedGame::handEditedGames_data()
         << QStringLiteral("Zo\u00e9") << QByteArray("\r\n[2] ; donne refaite\r\nvisible=1\r\n");
     QTest::newRow("hash comment after the general header")
         << QByteArray(general4).replace("[general]", "[general]  # jeudi soir") + dealSection(1) + dealSection(2) << 2
-        << twoDeals << QStringLiteral("Zo\u00e9") << QByteArray("[general]  # jeudi soir\r\n1=Zo\xc3\xa9\r\n");
+        << twoDeals << QStringLiteral("Zo\u00e9") << QByteArray("[general]  # jeudi soir\r\ncontrole=crc32\r\n1=Zo\xc3\xa9\r\n");
     QTest::newRow("saved in UTF-16 little-endian with a byte-order mark")
         << QByteArray("\xff\xfe") +
                QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(QString::fromUtf8(general4 + dealSection(1) + dealSection(2))))
@@ -489,7 +493,7 @@ void TestSavedGame::handEditedGames_data()
         << 2 << twoDeals << QStringLiteral("Zo\u00e9") << QByteArray("[general]\r\n1=Zo\xc3\xa9\r\n");
     QTest::newRow("name typed in Windows-1252")
         << QByteArray(general4).replace("Zo\xc3\xa9", "Zo\xe9 \x9cuvre") + dealSection(1) + dealSection(2) << 2 << twoDeals
-        << QStringLiteral("Zo\u00e9 \u0153uvre") << QByteArray("[general]\r\n1=Zo\xc3\xa9 \xc5\x93uvre\r\n");
+        << QStringLiteral("Zo\u00e9 \u0153uvre") << QByteArray("[general]\r\ncontrole=crc32\r\n1=Zo\xc3\xa9 \xc5\x93uvre\r\n");
 }
 
 void TestSavedGame::handEditedGames()
@@ -647,7 +651,9 @@ void TestSavedGame::textInOnePassIsTheDocumentsText()
         doc.setValue("general", "fichier", "/home/joueur/jeudi.vms");
         more.push_back({"fichier", "/home/joueur/jeudi.vms"});
     }
-    QCOMPARE(velmora::savedGameText(g, dates, more), doc.toBytes());
+    QByteArray expected = doc.toBytes();
+    velmora::gamecheck::append(expected, static_cast<std::int64_t>(g.LESPARTIES.size()) - 1);
+    QCOMPARE(velmora::savedGameText(g, dates, more), expected);
 }
 
 void TestSavedGame::badInput_data()
@@ -700,7 +706,15 @@ void TestSavedGame::badInput()
     const QString path = m_dir.filePath("bad.vms");
     QVERIFY(writeBytes(path, text));
     Game g;
-    const LoadedGame loaded = load(g, path);
+    auto result = velmora::CHARGE(g, path);
+    if (std::holds_alternative<StorageError>(result)) {
+        // No game at all: refused, naming the file, with the game left empty.
+        QVERIFY(std::get<StorageError>(result).message.startsWith(QStringLiteral("Le fichier %1 ").arg(path)));
+        QCOMPARE(seats, 0);
+        QCOMPARE(g.LESPARTIES.size(), std::size_t{1});
+        return;
+    }
+    const LoadedGame loaded = std::get<LoadedGame>(result);
     QCOMPARE(loaded.dealCount, dealCount);
     QCOMPARE(g.seatsInUse(), seats);
     QCOMPARE(g.LESPARTIES.size(), std::size_t(dealCount) + 1);

@@ -538,12 +538,16 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
     history_->clear();
     if (const auto *error = std::get_if<velmora::StorageError>(&loaded)) {
         RAZ();
+        StringGrid1->setColumnWidths(kResetColumnWidth);
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
         return false;
     }
     knownFile_ = {path, stamp};
     const auto &game = std::get<velmora::LoadedGame>(loaded);
     // What could be read is shown; what could not is said.
+    if (game.interruptedSaveUndone)
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Information, msg(Msg::rschargement),
+                                velmora::interruptedSaveMessage(path));
     if (const auto damage = velmora::incompleteGame(game, path))
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, msg(Msg::rschargement), *damage);
     if (game.rows.empty()) {
@@ -559,6 +563,8 @@ bool TForm1::saveGame(const SaveTarget &target)
 {
     const QString &path = target.path;
     if (auto error = velmora::SAUVE(game_, path, target.over)) {
+        if (error->rolledBack)
+            knownFile_.rolledBack(path);
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
         return false;
     }

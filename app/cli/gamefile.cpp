@@ -39,7 +39,10 @@ std::optional<LoadedGame> loadGameFile(const char *command, const std::string &f
         cannotRead(command, file, error->why(), err);
         return std::nullopt;
     }
-    return std::get<LoadedGame>(std::move(result));
+    LoadedGame loaded = std::get<LoadedGame>(std::move(result));
+    if (loaded.interruptedSaveUndone)
+        err << interruptedSaveMessage(fileName(file)).toStdString() << '\n';
+    return loaded;
 }
 
 int incompleteStatus(const std::string &file, const LoadedGame &loaded, std::ostream &err)
