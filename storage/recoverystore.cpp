@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "storage/privatefolder.h"
 #include "storage/savefile.h"
+#include "storage/savejournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -222,6 +223,8 @@ void RecoveryStore::setLeftCopyAside()
     }
     releaseLeftCopy();
 }
+
+QStringList RecoveryStore::undoInterruptedSaves() { return playBackInterruptedSaves(QString(), folder_); }
 
 void RecoveryStore::releaseLeftCopy()
 {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -68,6 +69,10 @@ public:
     QString takeLeftCopy();
     // The copy offered last is moved among those set aside.
     void setLeftCopyAside();
+
+    // Puts back the old contents of every file whose save in place was cut
+    // by a crash (their journals live in this folder); gives those files.
+    QStringList undoInterruptedSaves();
 
 private:
     void setUp();

@@ -6,7 +6,6 @@
 #include "core/game.h"
 #include "core/messages.h"
 #include "storage/savedgame.h"
-#include "storage/savejournal.h"
 
 #include <QDir>
 #include <QLabel>
@@ -66,7 +65,7 @@ void GameRecovery::discard()
 
 void GameRecovery::undoInterruptedSaves()
 {
-    for (const QString &file : velmora::playBackInterruptedSaves(QString(), store_->folder()))
+    for (const QString &file : store_->undoInterruptedSaves())
         velmora::dialogs().tell(&window_, velmora::DialogSeam::Icon::Information, msg(Msg::rsreprise),
                                 velmora::interruptedSaveMessage(file));
 }
