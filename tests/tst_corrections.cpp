@@ -79,7 +79,7 @@ QByteArray withoutDates(const QByteArray &file)
 {
     QByteArray out;
     for (const QByteArray &line : file.split('\n')) {
-        if (!line.startsWith("quand="))
+        if (!line.startsWith("quand=") && !line.startsWith("quandiso="))
             out += line + '\n';
     }
     return out;
