@@ -627,8 +627,10 @@ const std::vector<DateTimeText> &DateTimeText::otherRegions() const
 
 std::optional<double> DateTimeText::parseAnyRegion(QByteArrayView text) const
 {
+    // A date alone, as a person types one, is read as this region means it:
+    // the program writes every deal played with its time.
     const std::optional<double> own = parseUtf8(text);
-    if (own && writes(text, *own))
+    if (own && (writes(text, *own) || *own == std::trunc(*own)))
         return own;
     if (const std::optional<double> iso = parseIsoDateTime(text))
         return iso;

@@ -61,12 +61,13 @@ public:
     // The same from UTF-8 text: the form a saved game holds.
     std::optional<double> parseUtf8(QByteArrayView text) const;
     // The day count of a saved game's date-time text in UTF-8, wherever it
-    // was written: the text exactly as this region writes it; else exactly
-    // as the program writes it under other regional settings (ISO 8601, the
-    // French forms, US English, British English, German, Italian, Dutch,
-    // Swedish, C), so that a game written elsewhere keeps its dates and
-    // never has its day and month exchanged; else this region's form read
-    // loosely, as parse reads it. Nothing when no form reads it.
+    // was written: the text exactly as this region writes it, or a date
+    // alone this region reads; else exactly as the program writes it under
+    // other regional settings (ISO 8601, the French forms, US English,
+    // British English, German, Italian, Dutch, Swedish, C), so that a game
+    // written elsewhere keeps its dates and never has its day and month
+    // exchanged; else this region's form read loosely, as parse reads it.
+    // Nothing when no form reads it.
     std::optional<double> parseAnyRegion(QByteArrayView text) const;
 
 private:

@@ -303,6 +303,10 @@ void TestDateTimeText::anyRegion_data()
     QTest::newRow("this region's form read loosely") << "fr_FR" << QByteArray("5/3/11 20:41") << true
                                                      << quandOf(QDate(2011, 3, 5), QTime(20, 41));
     QTest::newRow("US form with a two-digit year") << "en_US" << QByteArray("3/5/11") << true << day;
+    // A date alone is what a person types: read as this region means it.
+    QTest::newRow("date alone, unpadded, under French settings") << "fr_FR" << QByteArray("5/3/2011") << true << day;
+    QTest::newRow("date alone, padded, under US settings")
+        << "en_US" << QByteArray("05/03/2011") << true << quandOf(QDate(2011, 5, 3), QTime(0, 0));
     QTest::newRow("words") << "fr_FR" << QByteArray("hier soir") << false << 0.0;
     QTest::newRow("no 31 February in any form") << "en_US" << QByteArray("31/02/2011 20:41:07") << false << 0.0;
     QTest::newRow("French hour 25") << "C" << QByteArray("05/03/2011 25:00:00") << false << 0.0;
@@ -341,7 +345,7 @@ void TestDateTimeText::writtenInOneRegionReadInAnother_data()
 // What the program writes under the regional settings of its players is
 // read back to the second anywhere: a morning and an evening of a single-
 // digit day and month (which a region of the other order would read
-// exchanged), a day above 12, a midnight.
+// exchanged), a day above 12, a midnight where no other date is read.
 void TestDateTimeText::writtenInOneRegionReadInAnother()
 {
     QFETCH(QString, writer);
@@ -349,7 +353,7 @@ void TestDateTimeText::writtenInOneRegionReadInAnother()
     const DateTimeText written{QLocale(writer)};
     const DateTimeText read{QLocale(reader)};
     const double moments[] = {quandOf(QDate(2011, 3, 5), QTime(9, 5, 3)), quandOf(QDate(2011, 3, 5), QTime(20, 41, 7)),
-                              quandOf(QDate(2011, 11, 25), QTime(23, 59, 59)), quandOf(QDate(2011, 3, 6), QTime(0, 0))};
+                              quandOf(QDate(2011, 11, 25), QTime(23, 59, 59)), quandOf(QDate(2011, 3, 13), QTime(0, 0))};
     for (const double quand : moments) {
         const QByteArray text = written.format(quand).toUtf8();
         QCOMPARE(read.parseAnyRegion(text), std::optional<double>(quand));

@@ -829,14 +829,15 @@ void TestSavedGame::oldGameReadUnderOtherRegions_data()
 // A game written before the dates were kept in ISO 8601 holds them in the
 // regional form of the machine that wrote it alone: read under other
 // settings, its dates are those it was played on, never the first day nor
-// with day and month exchanged, and saving it adds them in ISO 8601.
+// with day and month exchanged (a midnight, written as a date alone, is
+// one of a day above 12 here), and saving it adds them in ISO 8601.
 void TestSavedGame::oldGameReadUnderOtherRegions()
 {
     QFETCH(QString, writer);
     QFETCH(QString, reader);
     Game original = gameOfDeals(4);
     const double when[] = {moment(2011, 3, 5, 9, 5, 3), moment(2011, 3, 5, 20, 41, 7), moment(2011, 11, 25, 23, 59, 59),
-                           moment(2011, 3, 6)};
+                           moment(2011, 3, 13)};
     for (std::size_t k = 1; k <= 4; ++k)
         original.LESPARTIES[k].QUAND = when[k - 1];
     const QByteArray old = withoutIsoDates(velmora::savedGameText(original, velmora::DateTimeText(QLocale(writer))));
@@ -849,7 +850,7 @@ void TestSavedGame::oldGameReadUnderOtherRegions()
         QCOMPARE(g.LESPARTIES[k].QUANDTEXTE, std::string());
     }
     const QByteArray saved = velmora::savedGameText(g, velmora::DateTimeText(QLocale(reader)));
-    for (const char *iso : {"2011-03-05T09:05:03", "2011-03-05T20:41:07", "2011-11-25T23:59:59", "2011-03-06T00:00:00"})
+    for (const char *iso : {"2011-03-05T09:05:03", "2011-03-05T20:41:07", "2011-11-25T23:59:59", "2011-03-13T00:00:00"})
         QVERIFY2(saved.contains(QByteArray("\r\nquandiso=") + iso + "\r\n"), iso);
 }
 
