@@ -20,7 +20,8 @@ auto fieldsOf(const TCALCUL &c)
 {
     return std::tie(c.NUMERO, c.VISIBLE, c.PRENEUR, c.APPELE, c.MORT1, c.MORT2, c.ATTAQUE, c.DEFENSE, c.QUAND,
                     c.POINTS, c.POINTSPRENEUR, c.NBBOUTS, c.BOUTSPRENEUR, c.CONTRAT, c.PETITAUBOUT,
-                    c.PETITAUBOUTPRENEUR, c.SIMPLE, c.DOUBLE, c.TRIPLE, c.ANNONCECHELEM, c.CHELEMOK, c.DONNEUR);
+                    c.PETITAUBOUTPRENEUR, c.SIMPLE, c.DOUBLE, c.TRIPLE, c.ANNONCECHELEM, c.CHELEMOK, c.DONNEUR,
+                    c.QUANDTEXTE);
 }
 
 // The taker's personal figures for one deal. A deal counts as won when its

@@ -71,6 +71,10 @@ struct TCALCUL {
     bool ANNONCECHELEM = false;
     bool CHELEMOK = false;
     std::int32_t DONNEUR = 0;  // seat that dealt the deal, 0 when not known
+    // The date-time text of a saved game that no date form reads, written
+    // back as it stands so that the date is never lost; QUAND is then 0.
+    // Empty for every deal whose date-time is known.
+    std::string QUANDTEXTE;
 
     bool operator==(const TCALCUL &o) const;
     bool operator!=(const TCALCUL &o) const { return !(*this == o); }

@@ -1,8 +1,9 @@
 // Loads arbitrary bytes as a saved game and replays its deals, as loading a
 // game does; then saves the game and loads it again, which must give the
-// same deals and the same running totals. Every name loaded is UTF-8. The
-// same bytes read in one pass, in two pieces cut anywhere, as a file is
-// loaded, must give the same game as the document, the next dealer included.
+// same deals, the same running totals and the same date-times. Every name
+// loaded is UTF-8. The same bytes read in one pass, in two pieces cut
+// anywhere, as a file is loaded, must give the same game as the document,
+// the next dealer included.
 #include "core/dealerrotation.h"
 #include "core/game.h"
 #include "storage/datetimetext.h"
@@ -61,5 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         game.NOMBRE != reloaded.NOMBRE || game.MORTS != reloaded.MORTS ||
         velmora::nextDealer(game) != velmora::nextDealer(reloaded))
         __builtin_trap();  // saving and loading again changed the game
+    // Every deal keeps its date-time, or the text no form reads.
+    for (std::size_t k = 1; k < game.LESPARTIES.size() && k < reloaded.LESPARTIES.size(); ++k) {
+        const velmora::TCALCUL &a = game.LESPARTIES[k];
+        const velmora::TCALCUL &b = reloaded.LESPARTIES[k];
+        if (a.QUAND != b.QUAND || a.QUANDTEXTE != b.QUANDTEXTE)
+            __builtin_trap();
+    }
     return 0;
 }

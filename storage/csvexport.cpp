@@ -4,6 +4,7 @@
 #include "core/arith.h"
 #include "core/scoring.h"
 #include "storage/datetimetext.h"
+#include "storage/dealmoment.h"
 #include "storage/inidocument.h"
 #include "storage/savedgame.h"
 #include "storage/savefile.h"
@@ -49,7 +50,7 @@ QByteArray dealLine(const IniDocument &doc, std::int32_t number, const TableSize
     auto text = [&](const char *key) { return doc.textBytes(s, key).value_or(QByteArray()); };
 
     QByteArray line;
-    addText(line, dates.format(d.QUAND).toUtf8());
+    addText(line, dealMomentText(d, dates).toUtf8());
     addText(line, text("preneur"));
     addNumber(line, doc.readInteger(s, "attaque", 0));
     addNumber(line, doc.readInteger(s, "defense", 0));

@@ -570,6 +570,127 @@ std::optional<double> DateTimeText::parseUtf8(QByteArrayView text) const
     return parse(QString::fromUtf8(text));
 }
 
+bool DateTimeText::writes(QByteArrayView text, double quand) const
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && asciiBlank(text[begin]))
+        ++begin;
+    while (end > begin && asciiBlank(text[end - 1]))
+        --end;
+    m_written.clear();
+    appendFormatted(m_written, quand);
+    return text.sliced(begin, end - begin) == QByteArrayView(m_written);
+}
+
+const std::vector<DateTimeText> &DateTimeText::otherRegions() const
+{
+    if (m_otherRegions)
+        return *m_otherRegions;
+    // Two forms are one when they write the same texts for a morning of
+    // single-digit day and month, an evening of two-digit ones and a
+    // midnight.
+    const double probes[] = {dayCountOf(QDate(2011, 3, 5), (9 * 3600 + 5 * 60 + 3) * 1000),
+                             dayCountOf(QDate(2011, 11, 25), (20 * 3600 + 41 * 60 + 7) * 1000),
+                             dayCountOf(QDate(2011, 3, 5), 0)};
+    const auto probeText = [&probes](const DateTimeText &form) {
+        std::string text;
+        for (const double quand : probes) {
+            form.appendFormatted(text, quand);
+            text += '\n';
+        }
+        return text;
+    };
+    std::vector<std::string> known = {probeText(*this)};
+    auto forms = std::make_unique<std::vector<DateTimeText>>();
+    // The regions of the game's players first. Where two forms write one
+    // text for different dates (5/10/2011: 5 October in Belgium, May 10 in
+    // the United States), the first one listed reads it.
+    const QLocale regions[] = {
+        QLocale(QLocale::French, QLocale::France),       QLocale(QLocale::French, QLocale::Belgium),
+        QLocale(QLocale::French, QLocale::Switzerland),  QLocale(QLocale::French, QLocale::Canada),
+        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QLocale(QLocale::German, QLocale::Germany),      QLocale(QLocale::Italian, QLocale::Italy),
+        QLocale(QLocale::Dutch, QLocale::Netherlands),   QLocale(QLocale::Swedish, QLocale::Sweden),
+        QLocale::c()};
+    for (const QLocale &region : regions) {
+        DateTimeText form(region);
+        std::string text = probeText(form);
+        if (std::find(known.begin(), known.end(), text) != known.end())
+            continue;
+        known.push_back(std::move(text));
+        forms->push_back(std::move(form));
+    }
+    m_otherRegions = std::move(forms);
+    return *m_otherRegions;
+}
+
+std::optional<double> DateTimeText::parseAnyRegion(QByteArrayView text) const
+{
+    // A date alone, as a person types one, is read as this region means it:
+    // the program writes every deal played with its time.
+    const std::optional<double> own = parseUtf8(text);
+    if (own && (writes(text, *own) || *own == std::trunc(*own)))
+        return own;
+    if (const std::optional<double> iso = parseIsoDateTime(text))
+        return iso;
+    for (const DateTimeText &form : otherRegions()) {
+        if (const std::optional<double> other = form.parseUtf8(text); other && form.writes(text, *other))
+            return other;
+    }
+    return own;
+}
+
+void appendIsoDateTime(std::string &out, double quand)
+{
+    const auto [day, ms] = dayAndTimeOf(quand);
+    int year = 0, month = 0, dayOfMonth = 0;
+    QDate::fromJulianDay(day).getDate(&year, &month, &dayOfMonth);
+    const qint64 seconds = ms / 1000;
+    const int fields[] = {year / 100, year % 100, month, dayOfMonth, static_cast<int>(seconds / 3600),
+                          static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
+    // "yyyy-MM-ddTHH:mm:ss": the text before each field but the first two.
+    const char before[] = {0, 0, '-', '-', 'T', ':', ':'};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (before[i] != 0)
+            out += before[i];
+        out += char('0' + fields[i] / 10);
+        out += char('0' + fields[i] % 10);
+    }
+}
+
+std::optional<double> parseIsoDateTime(QByteArrayView text)
+{
+    while (!text.isEmpty() && asciiBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && asciiBlank(text.back()))
+        text.chop(1);
+    const qsizetype n = text.size();
+    if (n != 10 && n != 16 && n != 19)
+        return std::nullopt;
+    const auto number = [&text](qsizetype at, qsizetype digits, int &value) {
+        value = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hours = 0, minutes = 0, seconds = 0;
+    if (!number(0, 4, year) || text[4] != '-' || !number(5, 2, month) || text[7] != '-' || !number(8, 2, day))
+        return std::nullopt;
+    if (n > 10 && ((text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !number(11, 2, hours) ||
+                   text[13] != ':' || !number(14, 2, minutes)))
+        return std::nullopt;
+    if (n > 16 && (text[16] != ':' || !number(17, 2, seconds)))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (year < 1 || !date.isValid() || hours > 23 || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    return dayCountOf(date, (qint64{hours} * 3600 + minutes * 60 + seconds) * 1000);
+}
+
 QDateTime dateTimeOfDayCount(double quand)
 {
     const auto [day, ms] = dayAndTimeOf(quand);

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,14 @@ inline double dayCountOf(const QDateTime &when)
 {
     return dayCountOf(when.date(), when.time().msecsSinceStartOfDay());
 }
+
+// A deal's date-time in ISO 8601, "2011-03-05T20:41:07", appended to `out`:
+// the form a saved game keeps beside the regional text, read the same under
+// any regional settings. The seconds are whole, as in the regional text.
+void appendIsoDateTime(std::string &out, double quand);
+// The day count of such a text; the time may be left out or given without
+// its seconds, and a blank may stand for the "T". Nothing for any other text.
+std::optional<double> parseIsoDateTime(QByteArrayView text);
 
 // A deal's date-time as text, in the user's regional forms: the short date,
 // then, unless the time is exactly midnight, a blank and the 24-hour time
@@ -51,6 +60,15 @@ public:
     std::optional<double> parse(QStringView text) const;
     // The same from UTF-8 text: the form a saved game holds.
     std::optional<double> parseUtf8(QByteArrayView text) const;
+    // The day count of a saved game's date-time text in UTF-8, wherever it
+    // was written: the text exactly as this region writes it, or a date
+    // alone this region reads; else exactly as the program writes it under
+    // other regional settings (ISO 8601, the French forms, US English,
+    // British English, German, Italian, Dutch, Swedish, C), so that a game
+    // written elsewhere keeps its dates and never has its day and month
+    // exchanged; else this region's form read loosely, as parse reads it.
+    // Nothing when no form reads it.
+    std::optional<double> parseAnyRegion(QByteArrayView text) const;
 
 private:
     // One piece of the short date form: a field ('d', 'M' or 'y' with its
@@ -77,6 +95,11 @@ private:
     int monthAt(QStringView text, qsizetype &pos) const;
     // Remembers `text`, the date part of a text just read, and its date.
     void keepDate(QString text, const QDate &date) const;
+    // Whether `text` is exactly what this region writes for `quand`.
+    bool writes(QByteArrayView text, double quand) const;
+    // The forms the program writes under other regional settings, each
+    // once and none of them this region's own: made when first needed.
+    const std::vector<DateTimeText> &otherRegions() const;
 
     std::vector<DatePart> m_dateParts;  // the region's short date, its year always four digits
     QString m_timeSeparator;
@@ -98,6 +121,8 @@ private:
     mutable QString m_lastDateText;
     mutable QDate m_lastDate;
     mutable std::string m_lastDateAscii;
+    mutable std::string m_written;  // room for the text compared by writes
+    mutable std::unique_ptr<const std::vector<DateTimeText>> m_otherRegions;
 };
 
 }  // namespace velmora

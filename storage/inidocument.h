@@ -37,10 +37,10 @@ namespace velmora {
 // proportion to the size of the document.
 class IniDocument {
 public:
-    // The largest document read: far above any saved game (a game of 100,000
-    // deals takes about 27 MB), it keeps an endless or huge file from filling
-    // the memory.
-    static constexpr qsizetype kMaxBytes = 32 * 1024 * 1024;
+    // The largest document read: well above any saved game (a game of
+    // 100,000 deals, each date-time kept twice, takes about 32 MB), it keeps
+    // an endless or huge file from filling the memory.
+    static constexpr qsizetype kMaxBytes = 48 * 1024 * 1024;
 
     // Each returns nothing on success, else the system's message ("File too
     // large" for a document above kMaxBytes).

@@ -3,6 +3,7 @@
 #include "core/dealerrotation.h"
 #include "core/statistics.h"
 #include "storage/datetimetext.h"
+#include "storage/dealmoment.h"
 #include "storage/gamecheck.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
@@ -95,33 +96,46 @@ namespace {
 
 QByteArray seatKey(int seat) { return QByteArray::number(seat); }
 
-// The twenty values of a deal section, in the order they are written: each
-// given to `out` as a flag, a number or a date-time.
+// The values of a deal section, in the order they are written: each given
+// to `out` as a flag, a number or a date-time.
 template <typename Out, std::size_t N>
-void put(Out &out, const char (&key)[N], bool flag, fields::FlagForm)
+void put(Out &out, const char (&key)[N], const TCALCUL &, bool flag, fields::FlagForm)
 {
     out.flag(key, flag);
 }
 template <typename Out, std::size_t N>
-void put(Out &out, const char (&key)[N], std::int32_t number, fields::NumberForm)
+void put(Out &out, const char (&key)[N], const TCALCUL &, std::int32_t number, fields::NumberForm)
 {
     out.number(key, number);
 }
 template <typename Out, std::size_t N>
-void put(Out &out, const char (&key)[N], std::int32_t seat, fields::SeatForm)
+void put(Out &out, const char (&key)[N], const TCALCUL &, std::int32_t seat, fields::SeatForm)
 {
     out.number(key, seat);
 }
+// A date-time no form could read goes back as the file held it, with an
+// empty ISO 8601 text: the first day is never written in its place.
 template <typename Out, std::size_t N>
-void put(Out &out, const char (&key)[N], double quand, fields::WhenForm)
+void put(Out &out, const char (&key)[N], const TCALCUL &d, double quand, fields::WhenForm)
 {
-    out.date(key, quand);
+    if (d.QUANDTEXTE.empty())
+        out.date(key, quand);
+    else
+        out.text(key, d.QUANDTEXTE);
+}
+template <typename Out, std::size_t N>
+void put(Out &out, const char (&key)[N], const TCALCUL &d, double quand, fields::IsoWhenForm)
+{
+    if (d.QUANDTEXTE.empty())
+        out.isoDate(key, quand);
+    else
+        out.text(key, std::string());
 }
 
 template <typename Out>
 void putDeal(Out &out, const TCALCUL &d)
 {
-#define VELMORA_PUT(name, key, form, field) put(out, key, d.field, fields::form{});
+#define VELMORA_PUT(name, key, form, field) put(out, key, d, d.field, fields::form{});
     VELMORA_DEAL_KEYS(VELMORA_PUT)
 #undef VELMORA_PUT
 }
@@ -135,6 +149,16 @@ struct SectionWriter {
     void flag(const char *key, bool f) { doc.writeFlag(section, key, f); }
     void number(const char *key, std::int64_t n) { doc.writeInteger(section, key, n); }
     void date(const char *key, double quand) { doc.writeText(section, key, dates.format(quand)); }
+    void isoDate(const char *key, double quand)
+    {
+        std::string text;
+        appendIsoDateTime(text, quand);
+        doc.setValue(section, key, QByteArray::fromStdString(text));
+    }
+    void text(const char *key, const std::string &value)
+    {
+        doc.setValue(section, key, QByteArray::fromStdString(value));
+    }
 };
 
 void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const DateTimeText &dates)
@@ -198,12 +222,13 @@ void readDealValue(const IniDocument &doc, QByteArrayView section, const char *k
 {
     field = seatOrNobody(doc.readInteger(section, key, field));
 }
-void readDealValue(const IniDocument &doc, QByteArrayView section, const char *key, double &field, fields::WhenForm,
-                   const DateTimeText &dates)
+// The date-time is read from its two keys at once, after the others.
+void readDealValue(const IniDocument &, QByteArrayView, const char *, double &, fields::WhenForm, const DateTimeText &)
 {
-    // A key without a date-time of this region reads as the first day.
-    if (const std::optional<QByteArrayView> quand = doc.valueView(section, key))
-        field = dates.parseUtf8(*quand).value_or(0.0);
+}
+void readDealValue(const IniDocument &, QByteArrayView, const char *, double &, fields::IsoWhenForm,
+                   const DateTimeText &)
+{
 }
 
 }  // namespace
@@ -220,6 +245,8 @@ TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText
 #define VELMORA_READ(name, key, form, field) readDealValue(doc, s, key, d.field, fields::form{}, dates);
     VELMORA_DEAL_KEYS(VELMORA_READ)
 #undef VELMORA_READ
+    readDealMoment(d, doc.valueView(s, "quandiso").value_or(QByteArrayView()),
+                   doc.valueView(s, "quand").value_or(QByteArrayView()), dates);
     return d;
 }
 
@@ -311,6 +338,25 @@ public:
         raw(when_.data(), std::min<std::size_t>(when_.size(), 120));
         raw("\r\n");
     }
+    template <std::size_t N>
+    void isoDate(const char (&key)[N], double quand)
+    {
+        raw(key);
+        *at_++ = '=';
+        when_.clear();
+        appendIsoDateTime(when_, quand);
+        raw(when_.data(), when_.size());
+        raw("\r\n");
+    }
+    // A text whose room was made for it beforehand.
+    template <std::size_t N>
+    void text(const char (&key)[N], const std::string &value)
+    {
+        raw(key);
+        *at_++ = '=';
+        raw(value.data(), value.size());
+        raw("\r\n");
+    }
     char *at() const { return at_; }
 
 private:
@@ -320,8 +366,9 @@ private:
 };
 
 // The most bytes one deal section takes: its keys, the number, twenty-one
-// values of at most a 64-bit number each, and the date-time text.
-constexpr std::size_t kDealSectionBound = 340 + 21 * 24;
+// values of at most a 64-bit number each, the date-time text and its ISO
+// 8601 form; a date-time text kept as the file held it comes on top.
+constexpr std::size_t kDealSectionBound = 370 + 21 * 24;
 
 }  // namespace
 
@@ -334,6 +381,8 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
         bound += game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.size() + 2;
     for (const auto &[key, value] : extraGeneral)
         bound += static_cast<std::size_t>(key.size() + value.size()) + 5;
+    for (const TCALCUL &d : game.LESPARTIES)
+        bound += d.QUANDTEXTE.size();
 
     QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
     LineWriter w(out.data(), dates);

@@ -31,16 +31,19 @@ std::int64_t dealNumberOf(QByteArrayView name);
 QByteArray utf8OrWindows1252(QByteArrayView bytes);
 
 // The forms of a deal's values: a flag, a number, a seat (a number, 0 for
-// nobody when it is no seat) and a date-time.
+// nobody when it is no seat), a date-time in the regional form and the same
+// in ISO 8601 (storage/dealmoment.h reads the two together).
 struct FlagForm {};
 struct NumberForm {};
 struct SeatForm {};
 struct WhenForm {};
+struct IsoWhenForm {};
 
 // The keys of a deal section in the order they are written, each with the
 // form of its value and the field of the record it holds:
-// X(name, key, form, field). The dealer comes last: games saved before it
-// was kept lack only that line, and read as dealt by nobody known.
+// X(name, key, form, field). The dealer and the date-time in ISO 8601 come
+// last: games saved before they were kept lack only those lines, and read
+// as dealt by nobody known, on the date of their regional text.
 #define VELMORA_DEAL_KEYS(X)                                                  \
     X(Visible, "visible", FlagForm, VISIBLE)                                  \
     X(Preneur, "preneur", SeatForm, PRENEUR)                                  \
@@ -62,7 +65,8 @@ struct WhenForm {};
     X(Triple, "triple", FlagForm, TRIPLE)                                     \
     X(ChelemOk, "chelemok", FlagForm, CHELEMOK)                               \
     X(AnnonceChelem, "annoncechelem", FlagForm, ANNONCECHELEM)               \
-    X(Donneur, "donneur", SeatForm, DONNEUR)
+    X(Donneur, "donneur", SeatForm, DONNEUR)                                  \
+    X(QuandIso, "quandiso", IsoWhenForm, QUAND)
 
 // A deal as read from a section without keys: every value its default.
 inline TCALCUL defaultDeal()

@@ -2,6 +2,7 @@
 
 #include "core/dealerrotation.h"
 #include "storage/datetimetext.h"
+#include "storage/dealmoment.h"
 #include "storage/gamecheck.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
@@ -23,21 +24,28 @@ constexpr QByteArrayView kDealKeyNames[DealKeyCount] = {VELMORA_DEAL_KEYS(VELMOR
 #undef VELMORA_NAME
 
 using fields::FlagForm;
+using fields::IsoWhenForm;
 using fields::NumberForm;
 using fields::SeatForm;
 using fields::WhenForm;
+using MomentTexts = SavedGameReader::MomentTexts;
 
 // A value read the general way (stripped, any text), as the document reads it.
-void readValue(QByteArrayView v, bool &field, FlagForm, const DateTimeText &) { field = ini::flagValue(v, field); }
-void readValue(QByteArrayView v, std::int32_t &field, NumberForm, const DateTimeText &) { ini::parseInteger(v, field); }
-void readValue(QByteArrayView v, std::int32_t &field, SeatForm, const DateTimeText &)
+void readValue(QByteArrayView v, bool &field, FlagForm, MomentTexts &) { field = ini::flagValue(v, field); }
+void readValue(QByteArrayView v, std::int32_t &field, NumberForm, MomentTexts &) { ini::parseInteger(v, field); }
+void readValue(QByteArrayView v, std::int32_t &field, SeatForm, MomentTexts &)
 {
     if (std::int32_t n = 0; ini::parseInteger(v, n))
         field = fields::seatOrNobody(n);
 }
-void readValue(QByteArrayView v, double &field, WhenForm, const DateTimeText &dates)
+// The date-time's texts are read together once the deal ends.
+void readValue(QByteArrayView v, double &, WhenForm, MomentTexts &texts)
 {
-    field = dates.parseUtf8(v).value_or(0.0);
+    texts.regional.assign(v.data(), static_cast<std::size_t>(v.size()));
+}
+void readValue(QByteArrayView v, double &, IsoWhenForm, MomentTexts &texts)
+{
+    texts.iso.assign(v.data(), static_cast<std::size_t>(v.size()));
 }
 
 // Reading a line as the program writes it ("key=value" and CR LF), the key's
@@ -76,7 +84,7 @@ Q_ALWAYS_INLINE const char *numberValue(const char *at, std::int32_t &n)
 
 template <std::size_t N>
 Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *, const char (&key)[N], std::int32_t &field,
-                                        NumberForm, bool first, const DateTimeText &)
+                                        NumberForm, bool first, MomentTexts &)
 {
     if (!keyAt(at, key))
         return nullptr;
@@ -90,9 +98,9 @@ Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *, const char
 // A seat: a number, 0 for nobody when it is no seat.
 template <std::size_t N>
 Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *end, const char (&key)[N], std::int32_t &field,
-                                        SeatForm, bool first, const DateTimeText &dates)
+                                        SeatForm, bool first, MomentTexts &texts)
 {
-    const char *next = writtenLine(at, end, key, field, NumberForm{}, first, dates);
+    const char *next = writtenLine(at, end, key, field, NumberForm{}, first, texts);
     if (next && first)
         field = fields::seatOrNobody(field);
     return next;
@@ -101,7 +109,7 @@ Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *end, const c
 // A flag as written: one digit.
 template <std::size_t N>
 Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *, const char (&key)[N], bool &field, FlagForm,
-                                        bool first, const DateTimeText &)
+                                        bool first, MomentTexts &)
 {
     if (!keyAt(at, key))
         return nullptr;
@@ -114,10 +122,11 @@ Q_ALWAYS_INLINE const char *writtenLine(const char *at, const char *, const char
     return next;
 }
 
-// A date-time: the whole line up to its end, which must lie before `end`.
-template <std::size_t N>
-const char *writtenLine(const char *at, const char *end, const char (&key)[N], double &field, WhenForm, bool first,
-                        const DateTimeText &dates)
+// A date-time, regional or ISO 8601: the whole line up to its end, which
+// must lie before `end`.
+template <std::size_t N, typename Form>
+const char *writtenLine(const char *at, const char *end, const char (&key)[N], double &field, Form, bool first,
+                        MomentTexts &texts)
 {
     if (!keyAt(at, key))
         return nullptr;
@@ -126,7 +135,7 @@ const char *writtenLine(const char *at, const char *end, const char (&key)[N], d
     if (value + stop == end)
         return nullptr;
     if (first)
-        readValue(ini::trimmed(QByteArrayView(value, stop)), field, WhenForm{}, dates);
+        readValue(ini::trimmed(QByteArrayView(value, stop)), field, Form{}, texts);
     return value + stop + 1;
 }
 
@@ -215,7 +224,7 @@ qint32 SavedGameReader::writtenDealLines(const char *data, qint32 pos, qint32 si
             ++at;                                                                                \
         if (end - at <= kWrittenLineRoom)                                                        \
             goto done;                                                                           \
-        const char *next = writtenLine(at, end, key "=", d.field, form{}, (seen & (1u << name)) == 0, m_dates); \
+        const char *next = writtenLine(at, end, key "=", d.field, form{}, (seen & (1u << name)) == 0, m_moment); \
         if (!next)                                                                               \
             goto done;                                                                           \
         seen |= 1u << name;                                                                      \
@@ -413,7 +422,7 @@ void SavedGameReader::dealKey(QByteArrayView key, QByteArrayView value)
         return;
     m_dealSeen |= 1u << which;
 #define VELMORA_CASE(name, key, form, field) \
-    case name: readValue(value, m_deal.field, form{}, m_dates); break;
+    case name: readValue(value, m_deal.field, form{}, m_moment); break;
     switch (which) {
         VELMORA_DEAL_KEYS(VELMORA_CASE)
     default: break;
@@ -425,10 +434,16 @@ void SavedGameReader::endDeal()
 {
     const auto n = static_cast<std::size_t>(m_dealNumber);
     // A cancelled deal is a record of zeros.
-    if (m_deal.VISIBLE)
+    if (m_deal.VISIBLE) {
         m_deal.NUMERO = static_cast<std::int32_t>(m_dealNumber);
-    else
+        const auto text = [this](int key, const std::string &t) {
+            return (m_dealSeen & (1u << key)) != 0 ? QByteArrayView(t.data(), static_cast<qsizetype>(t.size()))
+                                                   : QByteArrayView();
+        };
+        readDealMoment(m_deal, text(QuandIso, m_moment.iso), text(Quand, m_moment.regional), m_dates);
+    } else {
         m_deal = TCALCUL{};
+    }
     // Deals mostly come in order, each after the one before.
     if (m_deals.size() == n) {
         m_deals.push_back(m_deal);

@@ -22,6 +22,13 @@ class DateTimeText;
 // document stays the way to rewrite a file.
 class SavedGameReader {
 public:
+    // The date-time texts of the deal being read, read together once it
+    // ends: the one in ISO 8601 comes after the regional one.
+    struct MomentTexts {
+        std::string regional;
+        std::string iso;
+    };
+
     // `sizeHint`: the size of the text when known, to make room for its deals
     // at once.
     explicit SavedGameReader(const DateTimeText &dates, qint64 sizeHint = 0);
@@ -83,6 +90,7 @@ private:
     std::uint32_t m_dealSeen = 0;
     int m_nextKey = 0;  // the key expected next: deals are written in one order
     TCALCUL m_deal;  // VISIBLE: the "visible" flag
+    MomentTexts m_moment;  // its date-time texts, each valid once its key is seen
 
     // Deal records by number, and which deal sections the text holds.
     std::vector<TCALCUL> m_deals;

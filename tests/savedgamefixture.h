@@ -16,11 +16,21 @@ inline QByteArray exampleGame(const QByteArray &lineEnd = "\r\n")
         "[1]\nvisible=1\npreneur=2\nappele=0\nmort1=0\nmort2=0\nattaque=174\ndefense=-58\n"
         "quand=05/03/2011 20:41:07\npoints=45\npointspreneur=1\nnbbouts=2\nboutspreneur=1\ncontrat=2\n"
         "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n"
-        "donneur=1\n\n"
+        "donneur=1\nquandiso=2011-03-05T20:41:07\n\n"
         "[2]\nvisible=1\npreneur=3\nappele=0\nmort1=0\nmort2=0\nattaque=-84\ndefense=28\n"
         "quand=05/03/2011 20:49:52\npoints=48\npointspreneur=1\nnbbouts=1\nboutspreneur=1\ncontrat=1\n"
         "petitaubout=0\npetitauboutpreneur=1\nsimple=0\ndouble=0\ntriple=0\nchelemok=0\nannoncechelem=0\n"
-        "donneur=2\n";
+        "donneur=2\nquandiso=2011-03-05T20:49:52\n";
+    return text.replace("\n", lineEnd);
+}
+
+// The same game as written before the program kept each deal's date-time in
+// ISO 8601 beside the regional one.
+inline QByteArray exampleGameWithoutIsoDates(const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray text = exampleGame("\n");
+    for (const char *line : {"quandiso=2011-03-05T20:41:07\n", "quandiso=2011-03-05T20:49:52\n"})
+        text.replace(line, "");
     return text.replace("\n", lineEnd);
 }
 
@@ -36,7 +46,7 @@ inline QByteArray withCheck(QByteArray text, int deals)
 // The same game as written before the program kept the dealer.
 inline QByteArray exampleGameWithoutDealers(const QByteArray &lineEnd = "\r\n")
 {
-    QByteArray text = exampleGame("\n");
+    QByteArray text = exampleGameWithoutIsoDates("\n");
     for (const char *line : {"donneur=3\n", "donneur=1\n", "donneur=2\n"})
         text.replace(line, "");
     return text.replace("\n", lineEnd);

@@ -79,7 +79,7 @@ QByteArray withoutDates(const QByteArray &file)
 {
     QByteArray out;
     for (const QByteArray &line : file.split('\n')) {
-        if (!line.startsWith("quand="))
+        if (!line.startsWith("quand=") && !line.startsWith("quandiso="))
             out += line + '\n';
     }
     return out;
@@ -192,6 +192,7 @@ private slots:
     void editOffersTheStoredRoles();
     void editTheLastDealWhenNoRowIsCurrent();
     void aCancelledDealCannotBeEdited();
+    void correctionKeepsADateNoFormReads();
     void undoAndRedo();
     void menuEntriesAndKeys();
     void nouvelleAndLoadingForgetTheSteps();
@@ -351,6 +352,27 @@ void TestCorrections::aCancelledDealCannotBeEdited()
     QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(seam.entries("tell"), QStringList{"erreur | La donne n° 2 a été annulée."});
     QVERIFY(seam.entries("modal").size() == 2);  // the two deals added, no correction
+}
+
+// A deal whose date no form could read, as loaded from a file, keeps that
+// text when corrected: the file gets it back, never the first day.
+void TestCorrections::correctionKeepsADateNoFormReads()
+{
+    ScriptedDialogs seam;
+    Table t;
+    nameSeats(t.f(), {"Anne", "Bruno", "Claire", "Denis"});
+    t.add(seam, Deal{45, false, 2, false, 2, 0, 0, {"Anne"}});
+    t.add(seam, Deal{50, false, 1, false, 1, 0, 0, {"Bruno"}});
+    t.game.LESPARTIES[1].QUAND = 0.0;
+    t.game.LESPARTIES[1].QUANDTEXTE = "hier soir";
+    t.edit(seam, 1, Deal{61, false, 2, false, 2, 0, 0, {"Claire"}});
+    QVERIFY2(seam.unexpected.isEmpty(), qPrintable(seam.unexpected.join('\n')));
+    QCOMPARE(t.game.LESPARTIES[1].POINTS, 61);
+    QCOMPARE(t.game.LESPARTIES[1].QUANDTEXTE, std::string("hier soir"));
+    QVERIFY(t.save(seam, path("hier.vms")));
+    const QByteArray saved = readFile(path("hier.vms"));
+    QVERIFY2(saved.contains("\r\nquand=hier soir\r\n"), saved.constData());
+    QVERIFY(!saved.contains("1899"));
 }
 
 // Every step done can be undone back to the first state and redone again;

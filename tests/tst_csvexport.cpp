@@ -109,8 +109,15 @@ void TestCsvExport::dealFields_data()
     QTest::newRow("double quotes doubled, commas kept")
         << four << QByteArray("preneur=1,5 \"x\"\nmort2=0\n")
         << QByteArray("\"30/12/1899\",\"1,5 \"\"x\"\"\",0,0,\"\",0,\"\",\"\",\"\",0,0,0,0,0,0,0");
-    QTest::newRow("unreadable date") << four << QByteArray("quand=hier\nmort2=0\n")
-                                     << QByteArray("\"30/12/1899\",\"\",0,0,\"\",0,\"\",\"\",\"\",0,0,0,0,0,0,0");
+    QTest::newRow("unreadable date: as the game holds it")
+        << four << QByteArray("quand=hier\nmort2=0\n")
+        << QByteArray("\"hier\",\"\",0,0,\"\",0,\"\",\"\",\"\",0,0,0,0,0,0,0");
+    QTest::newRow("date in ISO 8601 over the regional one")
+        << four << QByteArray("quand=01/01/2000 10:00:00\nmort2=0\nquandiso=2011-03-05T20:41:07\n")
+        << QByteArray("\"05/03/2011 20:41:07\",\"\",0,0,\"\",0,\"\",\"\",\"\",0,0,0,0,0,0,0");
+    QTest::newRow("date of a game written under US settings")
+        << four << QByteArray("quand=3/5/2011 9:05:03\nmort2=0\n")
+        << QByteArray("\"05/03/2011 09:05:03\",\"\",0,0,\"\",0,\"\",\"\",\"\",0,0,0,0,0,0,0");
 }
 
 void TestCsvExport::dealFields()

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 
 using velmora::DateTimeText;
 
@@ -31,6 +33,14 @@ private slots:
     void roundTrip();
     void readingOneTextAfterAnother_data();
     void readingOneTextAfterAnother();
+    void isoText_data();
+    void isoText();
+    void parseIso_data();
+    void parseIso();
+    void anyRegion_data();
+    void anyRegion();
+    void writtenInOneRegionReadInAnother_data();
+    void writtenInOneRegionReadInAnother();
 };
 
 void TestDateTimeText::format_data()
@@ -177,6 +187,176 @@ void TestDateTimeText::readingOneTextAfterAnother()
         const std::optional<double> alone = DateTimeText(region).parse(QString::fromUtf8(text));
         QCOMPARE(reader.parseUtf8(text), alone);
         QCOMPARE(reader.parse(QString::fromUtf8(text)), alone);
+    }
+}
+
+void TestDateTimeText::isoText_data()
+{
+    QTest::addColumn<double>("quand");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("evening") << quandOf(QDate(2011, 3, 5), QTime(20, 41, 7)) << "2011-03-05T20:41:07";
+    QTest::newRow("morning") << quandOf(QDate(2011, 3, 5), QTime(9, 5, 3)) << "2011-03-05T09:05:03";
+    QTest::newRow("midnight keeps its time") << quandOf(QDate(2011, 3, 5), QTime(0, 0)) << "2011-03-05T00:00:00";
+    QTest::newRow("milliseconds dropped as in the regional text")
+        << quandOf(QDate(2011, 3, 5), QTime(20, 41, 7, 900)) << "2011-03-05T20:41:07";
+    QTest::newRow("a hair before midnight rounds to the next day") << 40607.0 - 1e-10 << "2011-03-05T00:00:00";
+    QTest::newRow("zero date-time") << 0.0 << "1899-12-30T00:00:00";
+    QTest::newRow("day before the first day, six in the morning") << -1.25 << "1899-12-29T06:00:00";
+    QTest::newRow("year below 1000 on four digits") << quandOf(QDate(999, 1, 2), QTime(0, 0)) << "0999-01-02T00:00:00";
+    QTest::newRow("last second of year 9999") << quandOf(QDate(9999, 12, 31), QTime(23, 59, 59))
+                                              << "9999-12-31T23:59:59";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "1899-12-30T00:00:00";
+    QTest::newRow("beyond year 9999") << 1e12 << "1899-12-30T00:00:00";
+}
+
+void TestDateTimeText::isoText()
+{
+    QFETCH(double, quand);
+    QFETCH(QString, text);
+    std::string out = "quandiso=";
+    velmora::appendIsoDateTime(out, quand);
+    QCOMPARE(QString::fromStdString(out), "quandiso=" + text);
+    // Read back, it is the same moment to the second.
+    const std::optional<double> back = velmora::parseIsoDateTime(text.toLatin1());
+    QVERIFY(back.has_value());
+    std::string again;
+    velmora::appendIsoDateTime(again, *back);
+    QCOMPARE(QString::fromStdString(again), text);
+}
+
+void TestDateTimeText::parseIso_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("quand");
+
+    const double evening = quandOf(QDate(2011, 3, 5), QTime(20, 41, 7));
+    QTest::newRow("as written") << QByteArray("2011-03-05T20:41:07") << true << evening;
+    QTest::newRow("blanks around") << QByteArray(" \t2011-03-05T20:41:07 ") << true << evening;
+    QTest::newRow("a blank for the T") << QByteArray("2011-03-05 20:41:07") << true << evening;
+    QTest::newRow("lower-case t") << QByteArray("2011-03-05t20:41:07") << true << evening;
+    QTest::newRow("without seconds") << QByteArray("2011-03-05T20:41") << true
+                                     << quandOf(QDate(2011, 3, 5), QTime(20, 41));
+    QTest::newRow("date alone") << QByteArray("2011-03-05") << true << quandOf(QDate(2011, 3, 5), QTime(0, 0));
+    QTest::newRow("before the first day") << QByteArray("1899-12-29T06:00:00") << true << -1.25;
+    QTest::newRow("first day of year 1") << QByteArray("0001-01-01T00:00:00") << true
+                                         << quandOf(QDate(1, 1, 1), QTime(0, 0));
+    QTest::newRow("year 0") << QByteArray("0000-01-01T00:00:00") << false << 0.0;
+    QTest::newRow("no 29 February in 2011") << QByteArray("2011-02-29T00:00:00") << false << 0.0;
+    QTest::newRow("month 13") << QByteArray("2011-13-05T20:41:07") << false << 0.0;
+    QTest::newRow("hour 24") << QByteArray("2011-03-05T24:00:00") << false << 0.0;
+    QTest::newRow("second 60") << QByteArray("2011-03-05T20:41:60") << false << 0.0;
+    QTest::newRow("single-digit month") << QByteArray("2011-3-05T20:41:07") << false << 0.0;
+    QTest::newRow("a time zone") << QByteArray("2011-03-05T20:41:07Z") << false << 0.0;
+    QTest::newRow("milliseconds") << QByteArray("2011-03-05T20:41:07.500") << false << 0.0;
+    QTest::newRow("hour alone") << QByteArray("2011-03-05T20") << false << 0.0;
+    QTest::newRow("regional text") << QByteArray("05/03/2011 20:41:07") << false << 0.0;
+    QTest::newRow("a sign") << QByteArray("+011-03-05T20:41:07") << false << 0.0;
+    QTest::newRow("empty") << QByteArray() << false << 0.0;
+}
+
+void TestDateTimeText::parseIso()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QFETCH(double, quand);
+    const std::optional<double> v = velmora::parseIsoDateTime(text);
+    QCOMPARE(v.has_value(), valid);
+    if (valid)
+        QCOMPARE(*v, quand);
+}
+
+void TestDateTimeText::anyRegion_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("quand");
+
+    const double evening = quandOf(QDate(2011, 3, 5), QTime(20, 41, 7));
+    const double morning = quandOf(QDate(2011, 3, 5), QTime(9, 5, 3));
+    const double day = quandOf(QDate(2011, 3, 5), QTime(0, 0));
+    QTest::newRow("French under French settings") << "fr_FR" << QByteArray("05/03/2011 20:41:07") << true << evening;
+    QTest::newRow("French under US settings: no exchange")
+        << "en_US" << QByteArray("05/03/2011 20:41:07") << true << evening;
+    QTest::newRow("French morning under US settings") << "en_US" << QByteArray("05/03/2011 09:05:03") << true
+                                                      << morning;
+    QTest::newRow("French under C settings") << "C" << QByteArray("05/03/2011 20:41:07") << true << evening;
+    QTest::newRow("French date alone under C settings") << "C" << QByteArray("05/03/2011") << true << day;
+    QTest::newRow("French under Persian settings") << "fa_IR" << QByteArray("05/03/2011 20:41:07") << true << evening;
+    QTest::newRow("US under French settings") << "fr_FR" << QByteArray("3/5/2011 9:05:03") << true << morning;
+    QTest::newRow("US under C settings") << "C" << QByteArray("3/5/2011 20:41:07") << true << evening;
+    QTest::newRow("C under French settings") << "fr_FR" << QByteArray("5 Mar 2011 20:41:07") << true << evening;
+    QTest::newRow("C under US settings") << "en_US" << QByteArray("5 Mar 2011") << true << day;
+    QTest::newRow("Belgian French under US settings") << "en_US" << QByteArray("5/03/2011 20:41:07") << true
+                                                      << evening;
+    QTest::newRow("German under US settings") << "en_US" << QByteArray("05.03.2011 20:41:07") << true << evening;
+    QTest::newRow("Canadian French under French settings") << "fr_FR" << QByteArray("2011-03-05 20h41h07") << true
+                                                           << evening;
+    QTest::newRow("ISO 8601 under US settings") << "en_US" << QByteArray("2011-03-05T20:41:07") << true << evening;
+    // A text that this region writes as it stands is read as this region
+    // means it, even when another region writes the same text.
+    QTest::newRow("two-digit day and month: US reading under US settings")
+        << "en_US" << QByteArray("12/11/2011 20:41:07") << true << quandOf(QDate(2011, 12, 11), QTime(20, 41, 7));
+    QTest::newRow("two-digit day and month: French reading under French settings")
+        << "fr_FR" << QByteArray("12/11/2011 20:41:07") << true << quandOf(QDate(2011, 11, 12), QTime(20, 41, 7));
+    QTest::newRow("this region's form read loosely") << "fr_FR" << QByteArray("5/3/11 20:41") << true
+                                                     << quandOf(QDate(2011, 3, 5), QTime(20, 41));
+    QTest::newRow("US form with a two-digit year") << "en_US" << QByteArray("3/5/11") << true << day;
+    // A date alone is what a person types: read as this region means it.
+    QTest::newRow("date alone, unpadded, under French settings") << "fr_FR" << QByteArray("5/3/2011") << true << day;
+    QTest::newRow("date alone, padded, under US settings")
+        << "en_US" << QByteArray("05/03/2011") << true << quandOf(QDate(2011, 5, 3), QTime(0, 0));
+    QTest::newRow("words") << "fr_FR" << QByteArray("hier soir") << false << 0.0;
+    QTest::newRow("no 31 February in any form") << "en_US" << QByteArray("31/02/2011 20:41:07") << false << 0.0;
+    QTest::newRow("French hour 25") << "C" << QByteArray("05/03/2011 25:00:00") << false << 0.0;
+    QTest::newRow("empty") << "fr_FR" << QByteArray() << false << 0.0;
+}
+
+void TestDateTimeText::anyRegion()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    QFETCH(double, quand);
+    const std::optional<double> v = DateTimeText(QLocale(locale)).parseAnyRegion(text);
+    QCOMPARE(v.has_value(), valid);
+    if (valid)
+        QCOMPARE(*v, quand);
+    // A reader that read the other rows' texts before reads it the same.
+    static std::map<QString, std::unique_ptr<DateTimeText>> shared;
+    auto &reader = shared[locale];
+    if (!reader)
+        reader = std::make_unique<DateTimeText>(QLocale(locale));
+    QCOMPARE(reader->parseAnyRegion(text), v);
+}
+
+void TestDateTimeText::writtenInOneRegionReadInAnother_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reader");
+    for (const char *writer : {"fr_FR", "fr_BE", "fr_CH", "fr_CA", "en_US", "en_GB", "de_DE", "it_IT", "nl_NL",
+                               "sv_SE", "C"}) {
+        for (const char *reader : {"fr_FR", "fr_BE", "en_US", "C", "de_DE", "ja_JP", "ar_EG"})
+            QTest::addRow("%s read under %s", writer, reader) << writer << reader;
+    }
+}
+
+// What the program writes under the regional settings of its players is
+// read back to the second anywhere: a morning and an evening of a single-
+// digit day and month (which a region of the other order would read
+// exchanged), a day above 12, a midnight where no other date is read.
+void TestDateTimeText::writtenInOneRegionReadInAnother()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
+    const DateTimeText written{QLocale(writer)};
+    const DateTimeText read{QLocale(reader)};
+    const double moments[] = {quandOf(QDate(2011, 3, 5), QTime(9, 5, 3)), quandOf(QDate(2011, 3, 5), QTime(20, 41, 7)),
+                              quandOf(QDate(2011, 11, 25), QTime(23, 59, 59)), quandOf(QDate(2011, 3, 13), QTime(0, 0))};
+    for (const double quand : moments) {
+        const QByteArray text = written.format(quand).toUtf8();
+        QCOMPARE(read.parseAnyRegion(text), std::optional<double>(quand));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "savedgamefixture.h"
 
 #include "core/dealerrotation.h"
+#include "core/scoring.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
@@ -10,6 +11,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -75,15 +78,16 @@ LoadedGame loadInOnePass(Game &game, const QByteArray &text, const velmora::Date
 }
 
 // A game's text read both ways the program reads one: through the document
-// kept to rewrite the file, and in one pass as a file is loaded. Both must
-// give the same game; the document's is returned.
-LoadedGame loadText(Game &game, const QByteArray &text)
+// kept to rewrite the file, and in one pass as a file is loaded, under the
+// given regional settings. Both must give the same game; the document's is
+// returned.
+LoadedGame loadText(Game &game, const QByteArray &text, const QLocale &region = QLocale::system())
 {
     IniDocument doc;
     doc.parse(text);
-    const LoadedGame viaDocument = velmora::loadGame(game, doc, velmora::DateTimeText());
+    const LoadedGame viaDocument = velmora::loadGame(game, doc, velmora::DateTimeText(region));
     Game other;
-    const LoadedGame onePass = loadInOnePass(other, text, velmora::DateTimeText());
+    const LoadedGame onePass = loadInOnePass(other, text, velmora::DateTimeText(region), 7);
     if (!sameLoad(game, viaDocument, other, onePass))
         QTest::qFail("the one-pass reader and the document read different games", __FILE__, __LINE__);
     return viaDocument;
@@ -103,6 +107,37 @@ Game gameOfDeals(int deals)
     }
     g.replayDeals();
     return g;
+}
+
+// A day count of the tests' dates.
+double moment(int year, int month, int day, int hours = 0, int minutes = 0, int seconds = 0)
+{
+    return velmora::dayCountOf(QDate(year, month, day), ((hours * 60 + minutes) * 60 + seconds) * 1000);
+}
+
+// `text` without its lines in ISO 8601: as an earlier version wrote it.
+QByteArray withoutIsoDates(QByteArray text)
+{
+    static const QRegularExpression isoLine(QStringLiteral("quandiso=[^\\r\\n]*\\r\\n"));
+    return QString::fromUtf8(text).remove(isoLine).toUtf8();
+}
+
+// A child process started with the regional settings `region` (LC_ALL and
+// LANG): its exit code, -1 when it did not end by itself.
+int runIn(const QString &region, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", region);
+    env.insert("LANG", region);
+    env.remove("LANGUAGE");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (p.exitCode() != 0)
+        qWarning("%s", p.readAllStandardError().constData());
+    return p.exitCode();
 }
 
 // A deal section with every key the program writes.
@@ -153,6 +188,17 @@ private slots:
     void onePassReadsAsTheDocument();
     void randomTextsReadAlike();
     void missingOrUnreadableFile();
+    void datesSurviveOtherRegions_data();
+    void datesSurviveOtherRegions();
+    void oldGameReadUnderOtherRegions_data();
+    void oldGameReadUnderOtherRegions();
+    void oldGameGainsIsoDatesWhenSaved();
+    void unreadableDateKeptAsWritten_data();
+    void unreadableDateKeptAsWritten();
+    void isoDatePreferred_data();
+    void isoDatePreferred();
+    void datesSurviveProgramsOfOtherRegions();
+    void theLargestGameIsReadWhole();
     void saveFailureKeepsTheOldFile();
     void saveFailureOnAFullDisk();
 
@@ -537,7 +583,7 @@ void TestSavedGame::cancelledDealSavedAsZeros()
              QByteArray("[1]\r\nvisible=0\r\npreneur=0\r\nappele=0\r\nmort1=0\r\nmort2=0\r\nattaque=0\r\ndefense=0\r\n"
                         "quand=30/12/1899\r\npoints=0\r\npointspreneur=0\r\nnbbouts=0\r\nboutspreneur=0\r\ncontrat=0\r\n"
                         "petitaubout=0\r\npetitauboutpreneur=0\r\nsimple=0\r\ndouble=0\r\ntriple=0\r\nchelemok=0\r\n"
-                        "annoncechelem=0\r\ndonneur=0\r\n\r\n[2]\r\n")));
+                        "annoncechelem=0\r\ndonneur=0\r\nquandiso=1899-12-30T00:00:00\r\n\r\n[2]\r\n")));
 }
 
 // The dealers of a file as loading reads them: each deal's own, and the next
@@ -736,6 +782,259 @@ void TestSavedGame::badInput()
     }
 }
 
+void TestSavedGame::datesSurviveOtherRegions_data()
+{
+    // The first region writes the game; each one after loads it and saves it
+    // again.
+    QTest::addColumn<QStringList>("regions");
+    QTest::newRow("French, then C") << QStringList{"fr_FR", "C"};
+    QTest::newRow("French, then US English") << QStringList{"fr_FR", "en_US"};
+    QTest::newRow("French, C, US English, French again") << QStringList{"fr_FR", "C", "en_US", "fr_FR"};
+    QTest::newRow("US English, French, German") << QStringList{"en_US", "fr_FR", "de_DE"};
+    QTest::newRow("French, Egyptian Arabic, Japanese") << QStringList{"fr_FR", "ar_EG", "ja_JP"};
+    QTest::newRow("C, Canadian French, US English") << QStringList{"C", "fr_CA", "en_US"};
+}
+
+// A game saved under one region's settings and saved again under others'
+// keeps every date to the second, whichever way it is read and written.
+void TestSavedGame::datesSurviveOtherRegions()
+{
+    QFETCH(QStringList, regions);
+    Game original = gameOfDeals(7);
+    // Mornings and evenings, day and month both below 13 or both above,
+    // midnight, a date before 1900, the last second of a year.
+    const double when[] = {moment(2011, 3, 5, 9, 5, 3),     moment(2011, 3, 5, 20, 41, 7),
+                           moment(2011, 11, 12, 20, 0, 0),  moment(2011, 11, 25, 23, 59, 59),
+                           moment(2011, 3, 6),              moment(1850, 7, 14, 12, 0, 1),
+                           moment(2026, 12, 31, 23, 59, 59)};
+    for (std::size_t k = 1; k <= 7; ++k)
+        original.LESPARTIES[k].QUAND = when[k - 1];
+    QByteArray text = velmora::savedGameText(original, velmora::DateTimeText(QLocale(regions.front())));
+    for (qsizetype i = 1; i < regions.size(); ++i) {
+        const QLocale region(regions[i]);
+        Game g;
+        loadText(g, text, region);
+        for (std::size_t k = 1; k <= 7; ++k) {
+            QCOMPARE(g.LESPARTIES[k].QUAND, when[k - 1]);
+            QCOMPARE(g.LESPARTIES[k].QUANDTEXTE, std::string());
+        }
+        // Saved again here, by rewriting the document and in one pass alike.
+        const velmora::DateTimeText dates{region};
+        IniDocument doc;
+        doc.parse(text);
+        velmora::storeGame(g, doc, dates);
+        text = velmora::savedGameText(g, dates);
+        QCOMPARE(doc.toBytes(), text);
+    }
+    for (const char *iso : {"2011-03-05T09:05:03", "2011-11-12T20:00:00", "2011-03-06T00:00:00", "1850-07-14T12:00:01"})
+        QVERIFY2(text.contains(QByteArray("\r\nquandiso=") + iso + "\r\n"), iso);
+}
+
+void TestSavedGame::oldGameReadUnderOtherRegions_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reader");
+    for (const auto &[writer, reader] : std::vector<std::pair<const char *, const char *>>{
+             {"fr_FR", "en_US"}, {"fr_FR", "C"}, {"fr_FR", "de_DE"}, {"fr_FR", "ar_EG"}, {"en_US", "fr_FR"},
+             {"en_US", "C"}, {"C", "fr_FR"}, {"fr_BE", "en_US"}, {"de_DE", "en_US"}, {"fr_CA", "en_US"}})
+        QTest::addRow("written under %s, read under %s", writer, reader) << writer << reader;
+}
+
+// A game written before the dates were kept in ISO 8601 holds them in the
+// regional form of the machine that wrote it alone: read under other
+// settings, its dates are those it was played on, never the first day nor
+// with day and month exchanged (a midnight, written as a date alone, is
+// one of a day above 12 here), and saving it adds them in ISO 8601.
+void TestSavedGame::oldGameReadUnderOtherRegions()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
+    Game original = gameOfDeals(4);
+    const double when[] = {moment(2011, 3, 5, 9, 5, 3), moment(2011, 3, 5, 20, 41, 7), moment(2011, 11, 25, 23, 59, 59),
+                           moment(2011, 3, 13)};
+    for (std::size_t k = 1; k <= 4; ++k)
+        original.LESPARTIES[k].QUAND = when[k - 1];
+    const QByteArray old = withoutIsoDates(velmora::savedGameText(original, velmora::DateTimeText(QLocale(writer))));
+    QVERIFY(!old.contains("quandiso"));
+
+    Game g;
+    loadText(g, old, QLocale(reader));
+    for (std::size_t k = 1; k <= 4; ++k) {
+        QCOMPARE(g.LESPARTIES[k].QUAND, when[k - 1]);
+        QCOMPARE(g.LESPARTIES[k].QUANDTEXTE, std::string());
+    }
+    const QByteArray saved = velmora::savedGameText(g, velmora::DateTimeText(QLocale(reader)));
+    for (const char *iso : {"2011-03-05T09:05:03", "2011-03-05T20:41:07", "2011-11-25T23:59:59", "2011-03-13T00:00:00"})
+        QVERIFY2(saved.contains(QByteArray("\r\nquandiso=") + iso + "\r\n"), iso);
+}
+
+// Saved over, a game of an earlier version gains a line per deal, at the
+// end of its section, and nothing else changes.
+void TestSavedGame::oldGameGainsIsoDatesWhenSaved()
+{
+    const QString path = m_dir.filePath("before-iso.vms");
+    QVERIFY(writeBytes(path, exampleGameWithoutIsoDates()));
+    Game g;
+    load(g, path);
+    QCOMPARE(velmora::SAUVE(g, path), std::nullopt);
+    QCOMPARE(readBytes(path), exampleGame());
+    QCOMPARE(velmora::savedGameText(g, velmora::DateTimeText()), exampleGame());
+}
+
+void TestSavedGame::unreadableDateKeptAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("quand");
+    QTest::addColumn<QByteArray>("isoLine");  // the deal's line in ISO 8601, none when empty
+
+    QTest::newRow("words") << QByteArray("hier soir") << QByteArray();
+    QTest::newRow("no 31 February") << QByteArray("31/02/2011 20:41:07") << QByteArray();
+    QTest::newRow("hour 25") << QByteArray("05/03/2011 25:00:00") << QByteArray();
+    QTest::newRow("a day count") << QByteArray("40607.86") << QByteArray();
+    QTest::newRow("French words in UTF-8") << QByteArray("samedi 5 mars 2011 \xc3\xa0 20 h 41") << QByteArray();
+    QTest::newRow("beside a broken ISO text") << QByteArray("hier soir") << QByteArray("quandiso=2011-13-05T20:41:07");
+    QTest::newRow("beside an empty ISO text") << QByteArray("hier soir") << QByteArray("quandiso=");
+}
+
+// A date-time no form reads is written back as the file holds it, with an
+// empty text in ISO 8601, by the save over the file and by a new file alike:
+// never as the first day, which would pass for a date.
+void TestSavedGame::unreadableDateKeptAsWritten()
+{
+    QFETCH(QByteArray, quand);
+    QFETCH(QByteArray, isoLine);
+    QByteArray text = exampleGame("\n").replace("quand=05/03/2011 20:41:07", "quand=" + quand);
+    text.replace("quandiso=2011-03-05T20:41:07\n", isoLine.isEmpty() ? QByteArray() : isoLine + "\n");
+    Game g;
+    loadText(g, text);
+    QCOMPARE(g.LESPARTIES[1].QUAND, 0.0);
+    QCOMPARE(QByteArray::fromStdString(g.LESPARTIES[1].QUANDTEXTE), quand);
+    QCOMPARE(g.LESPARTIES[2].QUANDTEXTE, std::string());
+    QCOMPARE(g.LESPARTIES[2].QUAND, moment(2011, 3, 5, 20, 49, 52));
+
+    const QString path = m_dir.filePath("unreadable-date.vms");
+    QVERIFY(writeBytes(path, text));
+    QCOMPARE(velmora::SAUVE(g, path), std::nullopt);
+    const QByteArray saved = readBytes(path);
+    const QByteArray oneGo = velmora::savedGameText(g, velmora::DateTimeText());
+    for (const QByteArray &written : {saved, oneGo}) {
+        const QByteArray deal1 = written.mid(written.indexOf("[1]"), written.indexOf("[2]") - written.indexOf("[1]"));
+        QVERIFY2(deal1.contains("\r\nquand=" + quand + "\r\n"), deal1.constData());
+        QVERIFY2(deal1.endsWith("\r\nquandiso=\r\n\r\n"), deal1.constData());
+        QVERIFY(!written.contains("1899"));
+    }
+    QCOMPARE(oneGo, saved);
+    Game again;
+    load(again, path);
+    QVERIFY(again.LESPARTIES == g.LESPARTIES);
+}
+
+void TestSavedGame::isoDatePreferred_data()
+{
+    QTest::addColumn<QByteArray>("lines");  // the deal's date-time lines
+    QTest::addColumn<double>("quand");
+    QTest::addColumn<QByteArray>("kept");  // the text kept as written
+
+    const double evening = moment(2011, 3, 5, 20, 41, 7);
+    QTest::newRow("ISO 8601 over a regional text that says otherwise")
+        << QByteArray("quand=01/01/2000 10:00:00\nquandiso=2011-03-05T20:41:07\n") << evening << QByteArray();
+    QTest::newRow("ISO 8601 before the regional text")
+        << QByteArray("quandiso=2011-03-05T20:41:07\nquand=01/01/2000 10:00:00\n") << evening << QByteArray();
+    QTest::newRow("ISO 8601 over an unreadable regional text")
+        << QByteArray("quand=hier soir\nquandiso=2011-03-05T20:41:07\n") << evening << QByteArray();
+    QTest::newRow("ISO 8601 alone") << QByteArray("quandiso=2011-03-05T20:41:07\n") << evening << QByteArray();
+    QTest::newRow("key in capitals") << QByteArray("quand=01/01/2000\nQUANDISO = 2011-03-05T20:41:07\n") << evening
+                                     << QByteArray();
+    QTest::newRow("the first ISO 8601 key counts")
+        << QByteArray("quandiso=2011-03-05T20:41:07\nquandiso=2000-01-01T00:00:00\n") << evening << QByteArray();
+    QTest::newRow("the regional text when the ISO 8601 one is broken")
+        << QByteArray("quand=05/03/2011 20:41:07\nquandiso=2011-13-05T20:41:07\n") << evening << QByteArray();
+    QTest::newRow("the regional text when the ISO 8601 one is empty")
+        << QByteArray("quand=05/03/2011 20:41:07\nquandiso=\n") << evening << QByteArray();
+    QTest::newRow("neither readable") << QByteArray("quand=hier soir\nquandiso=demain\n") << 0.0
+                                      << QByteArray("hier soir");
+    QTest::newRow("neither there: the first day") << QByteArray() << 0.0 << QByteArray();
+}
+
+void TestSavedGame::isoDatePreferred()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(double, quand);
+    QFETCH(QByteArray, kept);
+    const QByteArray text = "[general]\n1=A\n2=B\n3=C\n4=D\nnombre=4\nparties=1\n\n"
+                            "[1]\npreneur=2\nmort2=0\npoints=45\nnbbouts=2\ncontrat=2\n" +
+                            lines;
+    Game g;
+    loadText(g, text);
+    QCOMPARE(g.LESPARTIES[1].QUAND, quand);
+    QCOMPARE(QByteArray::fromStdString(g.LESPARTIES[1].QUANDTEXTE), kept);
+    // Saved and loaded again, the deal has the same date-time.
+    Game again;
+    loadText(again, velmora::savedGameText(g, velmora::DateTimeText()));
+    QCOMPARE(again.LESPARTIES[1].QUAND, quand);
+    QCOMPARE(QByteArray::fromStdString(again.LESPARTIES[1].QUANDTEXTE), kept);
+}
+
+// The program itself, started under French, C and US English settings in
+// turn, saves a game of an earlier version written under French settings:
+// every date comes through.
+void TestSavedGame::datesSurviveProgramsOfOtherRegions()
+{
+    const QString first = m_dir.filePath("regions-0.vms");
+    QVERIFY(writeBytes(first, exampleGameWithoutIsoDates()));
+    // The export, run under US English settings, reads the old game's
+    // French dates as they were meant.
+    const QString csv = m_dir.filePath("regions.csv");
+    QCOMPARE(runIn("en_US.UTF-8", VELMORA_CLI_PATH, {"export", first, csv}), 0);
+    QVERIFY2(readBytes(csv).contains("\r\n\"3/5/2011 20:41:07\","), readBytes(csv).constData());
+
+    QString from = first;
+    const QStringList regions = {"fr_FR.UTF-8", "C.UTF-8", "en_US.UTF-8"};
+    const QList<QByteArray> regional = {"quand=05/03/2011 20:41:07", "quand=5 Mar 2011 20:41:07",
+                                        "quand=3/5/2011 20:41:07"};
+    for (qsizetype i = 0; i < regions.size(); ++i) {
+        const QString to = m_dir.filePath(QStringLiteral("regions-%1.vms").arg(i + 1));
+        QCOMPARE(runIn(regions[i], VELMORA_RESAVE_PATH, {from, to}), 0);
+        const QByteArray saved = readBytes(to);
+        // The regional text is that of the settings it was saved under.
+        QVERIFY2(saved.contains("\r\n" + regional[i] + "\r\n"), saved.constData());
+        QVERIFY(saved.contains("\r\nquandiso=2011-03-05T20:41:07\r\n"));
+        QVERIFY(saved.contains("\r\nquandiso=2011-03-05T20:49:52\r\n"));
+        from = to;
+    }
+    Game played;
+    loadText(played, exampleGame());
+    Game g;
+    load(g, from);
+    QVERIFY(g.LESPARTIES == played.LESPARTIES);
+}
+
+// A game of the most deals, each with the widest values, written under the
+// regional settings with the longest date-time text of the tests, is no
+// larger than what loading reads: every deal comes back.
+void TestSavedGame::theLargestGameIsReadWhole()
+{
+    Game g;
+    g.NOMBRE = 5;
+    g.MORTS = 2;
+    for (std::size_t n = 1; n <= 7; ++n)
+        g.JOUEUR[n].NOMS = "Joueur n\xc2\xb0 " + std::to_string(n);
+    velmora::TCALCUL d = DealBuilder().points(91).bouts(3).contrat(6).petit(1).poignee(3).chelem(true, true)
+                             .roles(1, 2, 6, 7);
+    d.DONNEUR = 7;
+    d.QUAND = moment(2026, 11, 25, 23, 59, 59);
+    const velmora::DealScore score = velmora::CALCULSCORE(d, 5);
+    d.ATTAQUE = score.attack;
+    d.DEFENSE = score.defense;
+    g.LESPARTIES.assign(std::size_t{velmora::kMaxDeals} + 1, d);
+    g.LESPARTIES[0] = velmora::TCALCUL{};
+    const QByteArray text = velmora::savedGameText(g, velmora::DateTimeText(QLocale("ar_EG")));
+    QVERIFY2(text.size() <= IniDocument::kMaxBytes, qPrintable(QString::number(text.size())));
+    Game loaded;
+    QCOMPARE(velmora::loadGameText(loaded, text, velmora::DateTimeText(QLocale("ar_EG"))).dealCount,
+             velmora::kMaxDeals);
+    QCOMPARE(loaded.LESPARTIES.back().QUAND, d.QUAND);
+}
+
 void TestSavedGame::missingOrUnreadableFile()
 {
     Game g = gameOfDeals(3);
@@ -842,6 +1141,13 @@ void TestSavedGame::onePassReadsAsTheDocument_data()
         << general + "[1]\nquand=05/03/2011 23:59:59\n[2]\nquand=05/03/2011\n[3]\nquand=05/03/11 20:00\n"
                      "[4]\nquand=05/03/2011 24:00:00\n[5]\nquand=05/03/2011  7:5:3\n[6]\nquand=05/03/2011\xC2\xA0" "20:00:00\n"
                      "[7]\nquand=05/03/2011 20h00\n";
+    QTest::newRow("dates in ISO 8601 and in other regions' forms, kept as written when no form reads them")
+        << general + "[1]\nquand=01/01/2000\nquandiso=2011-03-05T20:41:07\n[2]\nquandiso=2011-03-05T20:41\n"
+                     "quand=hier\n[3]\nquand=hier soir\nQuandIso=bad\n[4]\nquand=3/5/2011 9:05:03\n"
+                     "[5]\nquand=5 Mar 2011 20:41:07\nquandiso=\n[6]\nquand= x y \nquandiso=2011-02-29T00:00:00\n"
+                     "quandiso=2011-03-05\n[7]\nquand=\xc3\xa0 20 h\n" +
+               dealSection(8, "quand=demain") +
+               dealSection(9, "quand=5/3/2011").replace("mort1=0", "quandiso=2011-03-05");
     QTest::newRow("names framed, in Windows-1252")
         << "[general]\n1=\"Anne\"\n2='B'\n3=\xC9lise\n4=\"\nnombre=4\nparties=1\n" + dealSection(1);
     QByteArray utf16 = "\xFF\xFE";
@@ -882,7 +1188,8 @@ void TestSavedGame::randomTextsReadAlike()
     const std::vector<QByteArray> keys = {
         "visible=1", "visible=0", "visible=", "preneur=1", "preneur=3", "PRENEUR=2", "appele=2", "appele=-1",
         "mort1=4", "mort2=0", "mort2=x", "attaque=-270", "defense=90", "quand=05/03/2011 20:41:07",
-        "quand=06/03/2011 01:00:00", "quand=06/03/2011", "quand=bad", "points=41", "points= 56 ", "points=+3",
+        "quand=06/03/2011 01:00:00", "quand=06/03/2011", "quand=bad", "quand=3/5/2011 9:05:03",
+        "quandiso=2011-03-05T20:41:07", "quandiso=bad", "QUANDISO=2011-03-06", "quandiso=", "points=41", "points= 56 ", "points=+3",
         "pointspreneur=0", "nbbouts=2", "nbbouts=3", "boutspreneur=0", "contrat=1", "contrat=4", "contrat=6",
         "petitaubout=1", "petitauboutpreneur=0", "simple=1", "double=1", "triple=1", "chelemok=1",
         "annoncechelem=1", "donneur=2", "donneur=9", "DONNEUR=3", "donneur=x", "1=Anne", "2=\"Bo\"", "3=\xE9", "nombre=5", "nombre=4", "morts=1", "parties=3",

@@ -8,6 +8,7 @@
 #include "core/notes.h"
 #include "core/statistics.h"
 #include "storage/datetimetext.h"
+#include "storage/dealmoment.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,8 +97,8 @@ QStringList TFormGraph::noteLines(int N) const
         return {};
     if (!velmora::isLiveDeal(game_, N))
         return {QString::fromStdString(velmora::tr(velmora::Msg::rspartienulle))};
-    const double quand = game_.LESPARTIES[static_cast<std::size_t>(N)].QUAND;
-    const QString when = velmora::DateTimeText(QLocale()).format(quand);
+    const QString when =
+        velmora::dealMomentText(game_.LESPARTIES[static_cast<std::size_t>(N)], velmora::DateTimeText(QLocale()));
     return velmora::toQt(velmora::dealDetails(game_, N, std::to_string(N), when.toStdString()));
 }
 

@@ -158,8 +158,11 @@ QStringList GridGestures::noteLines(int column, int row) const
     if (column >= 0 && row >= 1 && row < grid_->rowCount() && velmora::isLiveDeal(game_, row)) {
         const QTableWidgetItem *numberCell = grid_->item(row, 0);
         const QString number = numberCell ? numberCell->text() : QString();
-        const double quand = game_.LESPARTIES[static_cast<std::size_t>(row)].QUAND;
-        const QString when = velmora::shortDateLongTime(velmora::dateTimeOfDayCount(quand), QLocale());
+        const velmora::TCALCUL &deal = game_.LESPARTIES[static_cast<std::size_t>(row)];
+        // A date-time no form could read is shown as the file holds it.
+        const QString when = deal.QUANDTEXTE.empty()
+                                 ? velmora::shortDateLongTime(velmora::dateTimeOfDayCount(deal.QUAND), QLocale())
+                                 : QString::fromStdString(deal.QUANDTEXTE);
         return velmora::toQt(velmora::dealDetails(game_, row, number.toStdString(), when.toStdString()));
     }
     return {QString::fromStdString(velmora::noteFixedLine())};

@@ -492,9 +492,12 @@ void Tformcalc::OKBtnClick()
     deal.MORT1 = game_.TMORT1;
     deal.MORT2 = game_.TMORT2;
     deal.DONNEUR = dealer;
-    // A corrected deal keeps the date it was first played.
+    // A corrected deal keeps the date it was first played, even one kept
+    // as the file held it.
     deal.QUAND = (editing || replacing) ? game_.LESPARTIES[index].QUAND
                                         : velmora::dayCountOf(QDateTime::currentDateTime());
+    if (editing || replacing)
+        deal.QUANDTEXTE = game_.LESPARTIES[index].QUANDTEXTE;
     const velmora::DealScore score = velmora::CALCULSCORE(deal, game_.NOMBRE);
     deal.ATTAQUE = score.attack;
     deal.DEFENSE = score.defense;
