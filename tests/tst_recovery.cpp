@@ -622,8 +622,10 @@ void TestRecovery::writtenAfterEveryChangeAndRemovedWhenNotNeeded()
     QVERIFY(held);
     QCOMPARE(held->gameFile, path("vendredi.vms"));
 
-    // A new game lets the changes go.
+    // A new game lets the changes go, once the user agrees.
+    seam.answers = {false};
     f.MenuItem2->trigger();
+    QCOMPARE(seam.entries("ask").last(), QStringLiteral("sauvegarde ? | Voulez-vous enregistrer la partie ?"));
     QVERIFY(!QFile::exists(recovery));
     QVERIFY(seam.unexpected.isEmpty());
     QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));
