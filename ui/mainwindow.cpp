@@ -139,11 +139,11 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     connect(history_, &GameHistory::replayed, this, [this](int k, const QString &counter, const Rows &rows) {
         velmora::showReplayedDeals(*this, game_, k, counter, rows);
     });
-    recovery_ = new GameRecovery(game_, *this, [this](velmora::Game &shown, QString &gameFile) {
+    recovery_ = new GameRecovery(game_, *this, [this](velmora::Game &shown, velmora::KnownGameFile &gameFile) {
         for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
             shown.JOUEUR[static_cast<std::size_t>(seat)].NOMS = typedName(seat).toStdString();
         shown.MORTS = static_cast<std::uint8_t>(std::max(deadSelector->checkedId(), 0));
-        gameFile = NEWSAVE;
+        gameFile = knownFile_.path == NEWSAVE ? knownFile_ : velmora::KnownGameFile{NEWSAVE, {}};
     });
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
     printing_ = new SheetPrinting(
@@ -507,8 +507,9 @@ void TForm1::FormCreate(const QStringList &commandLine)
     // A run that ended without saving its changes comes first.
     if (const auto recovered = recovery_->offerAtStart()) {
         loadGame(recovered->path, TotalsForm::Plain);
-        // The game file itself was not read.
-        knownFile_ = {};
+        // The game file as it was when this game was loaded from it or
+        // saved into it: a change made since is asked about before a save.
+        knownFile_ = recovered->info.knownGameFile();
         game_.VMCHANGE = true;
         history_->clear();
         NEWSAVE = recovered->info.gameFile;
