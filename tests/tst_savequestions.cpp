@@ -44,6 +44,7 @@ private slots:
     void beforeTheGameGivesWay();
     void gameThatLostDeals_data();
     void gameThatLostDeals();
+    void settingsThatCannotBeWritten_data();
     void settingsThatCannotBeWritten();
     void fifoAsTheLastGame();
 
@@ -277,28 +278,49 @@ void TestSaveQuestions::gameThatLostDeals()
     QCOMPARE(w.Form1.StringGrid1->rowCount(), 3);
 }
 
+void TestSaveQuestions::settingsThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("settingsFolder");  // a folder stands in the settings file's place
+    QTest::addColumn<QString>("why");          // empty: the system's reason
+    QTest::newRow("a folder in the settings file's place") << "jeudi.vms" << true << "";
+    QTest::newRow("a line end in the game's name")
+        << "jeu\ndi.vms" << false
+        << "le chemin de la partie contient un caractère de contrôle (un retour à la ligne par exemple), que ce "
+           "fichier ne peut pas garder";
+}
+
 // The game is saved: a settings file that cannot be written is a warning
-// about the settings, and the window closes.
+// about the settings, naming it and saying why, and the window closes.
 void TestSaveQuestions::settingsThatCannotBeWritten()
 {
-    QVERIFY(QDir().mkdir(path("Velmora.ini")));
+    QFETCH(QString, saveAs);
+    QFETCH(bool, settingsFolder);
+    QFETCH(QString, why);
+    if (settingsFolder)
+        QVERIFY(QDir().mkdir(path("Velmora.ini")));
+    else
+        QVERIFY(writeBytes(path("Velmora.ini"), "[general]\r\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\r\n"));
+    const QByteArray settings = settingsFolder ? QByteArray() : readBytes(path("Velmora.ini"));
     ScriptedDialogs seam;
     Game game;
     ProgramWindows w(game, {path("jeudi.vms")});
     queueDeal(seam, deal(QStringLiteral("60")), {"Denis"});
     QTest::mouseClick(w.Form1.BitBtn4, Qt::LeftButton);
     seam.answers = {true};
-    seam.savePaths = {path("jeudi.vms")};
+    seam.savePaths = {path(saveAs)};
     w.Form1.show();
     QVERIFY(w.Form1.close());
-    QVERIFY(holdsTheGame(path("jeudi.vms")));
+    QVERIFY(holdsTheGame(path(saveAs)));
     const QStringList told = seam.entries("tell");
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().contains(QStringLiteral("La partie est enregistrée, mais le fichier de réglages %1 n'a pas "
-                                                  "pu être écrit : ")
-                                       .arg(path("Velmora.ini"))),
-             qPrintable(told.first()));
+    const QString said = QStringLiteral("La partie est enregistrée, mais le fichier de réglages %1 n'a pas pu être "
+                                        "écrit : ")
+                             .arg(path("Velmora.ini"));
+    QVERIFY2(told.first().contains(said + why), qPrintable(told.first()));
     QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Warning});
+    if (!settingsFolder)
+        QCOMPARE(readBytes(path("Velmora.ini")), settings);
 }
 
 // Named as the last game, a FIFO with no writer is refused at once and the
