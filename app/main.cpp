@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "i18n/translate.h"
+#include "ui/commandline.h"
 #include "ui/programwindows.h"
 #include "ui/standardicon.h"
 
@@ -16,8 +17,13 @@ int main(int argc, char *argv[])
     // Qt's own dialogs and buttons speak the user's language too.
     velmora::i18n::installQtTranslations(app);
 
+    // The names as the system gives them: Qt's own arguments() would read
+    // one that is not UTF-8 as another file's name.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
     velmora::Game game;
-    ProgramWindows windows(game, QApplication::arguments().mid(1));
+    ProgramWindows windows(game, gameFileArguments(arguments));
     windows.Form1.show();
     // The start-up benchmark times the way to an idle event loop: asked to,
     // the program leaves as soon as it gets there.

@@ -96,7 +96,7 @@ void BM_WriteRecoveryFile(benchmark::State &state)
     const velmora::Game g = velmora::bench::gameOf(static_cast<int>(state.range(0)), 5);
     const QString path = workDir->filePath(QStringLiteral("velmora-reprise.vms"));
     for (auto _ : state) {
-        auto error = velmora::writeRecoveryFile(g, QStringLiteral("/home/joueur/jeudi.vms"), path);
+        auto error = velmora::writeRecoveryFile(g, {QStringLiteral("/home/joueur/jeudi.vms"), {}}, path);
         benchmark::DoNotOptimize(error);
     }
     setBytes(state, path);

@@ -39,10 +39,10 @@ void KnownGameFile::take(const QString &filePath)
 
 bool KnownGameFile::changedSince(const QString &filePath) const
 {
-    if (path.isEmpty() || !stamp || sameFile(path) != sameFile(filePath))
+    if (path.isEmpty() || sameFile(path) != sameFile(filePath))
         return false;
     const auto now = FileStamp::of(filePath);
-    return now && *now != *stamp;
+    return now && (!stamp || *now != *stamp);
 }
 
 }  // namespace velmora

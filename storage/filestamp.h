@@ -32,7 +32,10 @@ struct FileStamp {
     bool operator!=(const FileStamp &o) const { return !(*this == o); }
 };
 
-// The file a game was last loaded from or saved into, as it was then.
+// The file a game was last loaded from or saved into, as it was then. A
+// path without a stamp names a file whose version is not known (there was
+// none, or a recovery copy of an earlier version named it without its
+// stamp): any file found there since counts as changed.
 struct KnownGameFile {
     QString path;
     std::optional<FileStamp> stamp;

@@ -86,7 +86,7 @@ void RecoveryStore::setUp()
 
 RecoveryStore::~RecoveryStore() = default;
 
-std::optional<StorageError> RecoveryStore::write(const Game &game, const QString &gameFile)
+std::optional<StorageError> RecoveryStore::write(const Game &game, const KnownGameFile &gameFile)
 {
     // A folder that could not be used may have been mended since.
     if (!lock_)

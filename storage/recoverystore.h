@@ -49,7 +49,7 @@ public:
     // Writes the game into this window's copy, atomically, never through a
     // link that stands at its name. A folder that could not be used is tried
     // again first.
-    std::optional<StorageError> write(const Game &game, const QString &gameFile);
+    std::optional<StorageError> write(const Game &game, const KnownGameFile &gameFile);
     // Removes this window's copy; nothing else.
     void remove();
 

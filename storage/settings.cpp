@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -34,6 +36,12 @@ QString readRulesAddress(const QString &iniPath)
 
 std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const QString &iniPath)
 {
+    // A line end would cut the key's line in two, and other control
+    // characters are dropped at a line's ends: the path would not read back.
+    // Refused, the file keeps what it held.
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (std::any_of(gamePath.cbegin(), gamePath.cend(), control))
+        return fileError(Msg::rsenregistrementimpossible, iniPath, msg(Msg::rscheminreglages));
     IniDocument doc;
     if (auto error = doc.readFileIfPresent(iniPath))
         return error;

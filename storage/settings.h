@@ -15,6 +15,8 @@ namespace velmora {
 // key is missing or the file cannot be read.
 QString readLastSavedGame(const QString &iniPath = QStringLiteral("Velmora.ini"));
 // Records `gamePath` as "sauvegarde", keeping everything else the file holds.
+// A path holding a control character (a line end) is refused: the file is
+// left as it was and the error says why.
 std::optional<StorageError> writeLastSavedGame(const QString &gamePath,
                                                const QString &iniPath = QStringLiteral("Velmora.ini"));
 

@@ -13,17 +13,29 @@
 #include <deque>
 #include <functional>
 
+// One answer queued for a question: true for Yes, false for No, or an
+// Answer (Cancel, for a question that offers it).
+struct ScriptedAnswer {
+    ScriptedAnswer(bool yes) : answer(yes ? velmora::DialogSeam::Answer::Yes : velmora::DialogSeam::Answer::No) {}
+    ScriptedAnswer(velmora::DialogSeam::Answer a) : answer(a) {}
+    velmora::DialogSeam::Answer answer;
+};
+
 // A dialog seam for tests: it answers from queues instead of showing
 // anything, and writes every exchange into `log`, in order:
 //   "ask: <title> | <text>", "tell: <title> | <text>",
 //   "save: <proposed name>", "open: <proposed name>", "folder: <start>",
 //   "picker: <question> [<offered names>]", "modal: <object name>".
-// A call with nothing queued for it is also listed in `unexpected`.
+// A call with nothing queued for it is also listed in `unexpected`, as is a
+// Cancel queued for a question that offers only Yes and No. Questions of
+// both kinds take their answers from the one queue, in order.
 class ScriptedDialogs : public velmora::DialogSeam {
 public:
     using Step = std::function<void(QDialog &)>;
 
-    std::deque<bool> answers;
+    std::deque<ScriptedAnswer> answers;
+    // For each question asked, in order: whether it offered Cancel.
+    QList<bool> offeredCancel;
     std::deque<QString> savePaths;
     std::deque<QString> openPaths;
     std::deque<QString> folderPaths;
@@ -41,14 +53,16 @@ public:
 
     bool ask(QWidget *, const QString &title, const QString &text) override
     {
-        log << QStringLiteral("ask: %1 | %2").arg(title, text);
-        if (answers.empty()) {
+        const Answer answer = next(title, text, false, Answer::No);
+        if (answer == Answer::Cancel)
             unexpected << log.last();
-            return false;
-        }
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
+        return answer == Answer::Yes;
+    }
+
+    // With nothing queued, the question is cancelled: nothing changes.
+    Answer askOrCancel(QWidget *, const QString &title, const QString &text) override
+    {
+        return next(title, text, true, Answer::Cancel);
     }
 
     void tell(QWidget *, Icon icon, const QString &title, const QString &text) override
@@ -119,6 +133,19 @@ public:
     }
 
 private:
+    Answer next(const QString &title, const QString &text, bool cancel, Answer unscripted)
+    {
+        log << QStringLiteral("ask: %1 | %2").arg(title, text);
+        offeredCancel << cancel;
+        if (answers.empty()) {
+            unexpected << log.last();
+            return unscripted;
+        }
+        const Answer answer = answers.front().answer;
+        answers.pop_front();
+        return answer;
+    }
+
     QString fileName(const QString &kind, std::deque<QString> &queue, const velmora::FileDialogOptions &options)
     {
         log << kind + options.initialName;

@@ -10,7 +10,13 @@
 
 #include <sstream>
 
+#include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,8 +38,38 @@ Run run(Command command, const QStringList &args)
     return {status, QByteArray::fromStdString(out.str()), QByteArray::fromStdString(err.str())};
 }
 
+// The arguments in bytes, as the system hands them over.
+Run runRaw(Command command, const QByteArrayList &args)
+{
+    std::vector<std::string> a;
+    for (const QByteArray &b : args)
+        a.push_back(b.toStdString());
+    std::ostringstream out, err;
+    const int status = command(a, out, err);
+    return {status, QByteArray::fromStdString(out.str()), QByteArray::fromStdString(err.str())};
+}
+
+// The names in a folder, in bytes, as the system gives them.
+QByteArrayList rawEntries(const QByteArray &folder)
+{
+    QByteArrayList names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 Command commandNamed(const QString &name)
 {
+    if (name == "pdf")
+        return velmora::cli::runPdf;
+    if (name == "season")
+        return velmora::cli::runSeason;
     if (name == "totals")
         return velmora::cli::runTotals;
     if (name == "stats")
@@ -92,6 +128,8 @@ private slots:
     void exportCannotWrite();
     void incompleteGame_data();
     void incompleteGame();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
     void realProgram();
 
 private:
@@ -345,6 +383,59 @@ void TestCliStorage::exportCannotWrite()
     QCOMPARE(r.err.count('\n'), 1);
 }
 
+void TestCliStorage::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArrayList>("args");  // "BAD" for the game named in Latin-1
+    QTest::addColumn<QByteArray>("shown");
+
+    const QByteArray game = "caf\\xE9.vms";
+    QTest::newRow("totals, the game's name") << "totals" << QByteArrayList{"BAD"} << game;
+    QTest::newRow("stats, the game's name") << "stats" << QByteArrayList{"BAD"} << game;
+    QTest::newRow("next, the game's name") << "next" << QByteArrayList{"BAD"} << game;
+    QTest::newRow("export, the game's name") << "export" << QByteArrayList{"BAD", "sortie.csv"} << game;
+    QTest::newRow("export, the output's name") << "export" << QByteArrayList{"GOOD", "sortie-\xe9t\xe9.csv"}
+                                               << QByteArray("sortie-\\xE9t\\xE9.csv");
+    QTest::newRow("pdf, the output's name") << "pdf" << QByteArrayList{"GOOD", "feuille\xff.pdf"}
+                                            << QByteArray("feuille\\xFF.pdf");
+    QTest::newRow("season, a path") << "season" << QByteArrayList{"--seats", "4", "BAD"} << game;
+}
+
+// A name whose bytes are not UTF-8 is never read as another name: the
+// command stops with a one-line error and writes nothing.
+void TestCliStorage::namesThatAreNotUtf8()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArrayList, args);
+    QFETCH(QByteArray, shown);
+    QTemporaryDir work;
+    const QByteArray folder = QFile::encodeName(work.path()) + '/';
+    // A real game under a Latin-1 name, as older systems wrote them.
+    const QByteArray bad = folder + "caf\xe9.vms";
+    const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    // Qt cannot remove what it cannot name.
+    const auto removeBad = qScopeGuard([&bad] { ::unlink(bad.constData()); });
+    const QByteArray game = exampleGame();
+    QCOMPARE(::write(fd, game.constData(), static_cast<std::size_t>(game.size())), game.size());
+    ::close(fd);
+    for (QByteArray &a : args) {
+        if (a == "BAD")
+            a = bad;
+        else if (a == "GOOD")
+            a = QFile::encodeName(m_example);
+        else if (a.contains('.'))
+            a = folder + a;
+    }
+    const Run r = runRaw(commandNamed(command), args);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.err, "velmora-cli " + command.toUtf8() + ": the file name \"" + folder + shown +
+                        "\" is not valid UTF-8; rename the file\n");
+    // Nothing written, under that name or another.
+    QCOMPARE(rawEntries(folder), QByteArrayList{"caf\xe9.vms"});
+}
+
 void TestCliStorage::realProgram()
 {
     QTemporaryDir work;
@@ -382,6 +473,15 @@ void TestCliStorage::realProgram()
     p.start(QStringLiteral(VELMORA_CLI_PATH), {"stats"});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 2);
+
+    // An output name that is not UTF-8, through the shell: refused whole.
+    p.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" export \"$1\" \"$(printf 'sortie\\351.csv')\"",
+                                        QStringLiteral(VELMORA_CLI_PATH), m_example});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(p.readAllStandardError(),
+             QByteArray("velmora-cli export: the file name \"sortie\\xE9.csv\" is not valid UTF-8; rename the file\n"));
+    QCOMPARE(QDir(work.path()).entryList({"sortie*"}, QDir::Files), QStringList{});
 }
 
 int main(int argc, char **argv)

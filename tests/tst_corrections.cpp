@@ -479,14 +479,19 @@ void TestCorrections::nouvelleAndLoadingForgetTheSteps()
     QVERIFY(t.save(seam, path("a.vms")));
     t.add(seam, Deal{45, false, 2, false, 2, 0, 0, {"Bruno"}});
 
-    // A new game forgets the steps, and the game left unsaved still counts
-    // as changed whatever is undone after it.
+    // A new game, the old one let go, forgets the steps: undoing its own
+    // first step brings it back to nothing to save.
+    seam.answers = {false};
     t.f().MenuItem2->trigger();
     QVERIFY(!t.f().MenuItemAnnuler->isEnabled());
-    QVERIFY(t.game.VMCHANGE);
+    QVERIFY(!t.game.VMCHANGE);
     nameSeats(t.f(), {"Anne", "Bruno", "Claire"});
     t.add(seam, Deal{45, false, 2, false, 2, 0, 0, {"Claire"}});
+    QVERIFY(t.game.VMCHANGE);
     t.f().MenuItemAnnuler->trigger();
+    QVERIFY(!t.f().MenuItemAnnuler->isEnabled());
+    QVERIFY(!t.game.VMCHANGE);
+    t.f().MenuItemRetablir->trigger();
     QVERIFY(t.game.VMCHANGE);
 
     // Loading a game forgets them too; the loaded game is unchanged.

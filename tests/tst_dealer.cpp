@@ -217,9 +217,11 @@ void TestDealer::shownOnceThreeSeatsAreNamed()
     QCOMPARE(e.marked(), QList<int>{1});
     QVERIFY(e.dealer().passAction()->isEnabled());
 
-    // "Nouvelle": nobody named, nobody deals.
+    // "Nouvelle", the dealer's move let go: nobody named, nobody deals.
     e.dealer().makeDealer(3);
+    seam.answers = {false};
     e.f().MenuItem2->trigger();
+    QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(e.shown(), QString());
     QVERIFY(e.marked().isEmpty());
     QCOMPARE(e.game.DONNEUR, 0);

@@ -4,11 +4,13 @@
 #include "storage/savefile.h"
 #include "ui/dialogseam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +39,8 @@ private slots:
     void missingFolderMessage_data();
     void missingFolderMessage();
     void saveDialogRefusesAMissingFolder();
+    void questionWithCancel_data();
+    void questionWithCancel();
 };
 
 void TestDialogSeam::missingFolderMessage_data()
@@ -89,6 +93,46 @@ void TestDialogSeam::saveDialogRefusesAMissingFolder()
     QCOMPARE(refusal, QStringLiteral("erreur | Le dossier %1 n'existe pas.").arg(QFileInfo(missing).absolutePath()));
     QCOMPARE(chosen, good);
     QVERIFY(stayedOpen);
+}
+
+void TestDialogSeam::questionWithCancel_data()
+{
+    QTest::addColumn<int>("press");  // a button, or 0 for Escape
+    QTest::addColumn<int>("answer");
+    using A = velmora::DialogSeam::Answer;
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << int(A::Yes);
+    QTest::newRow("No") << int(QMessageBox::No) << int(A::No);
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << int(A::Cancel);
+    QTest::newRow("Escape cancels") << 0 << int(A::Cancel);
+}
+
+// The real box: the question icon, Yes, No and Cancel, Yes the default.
+void TestDialogSeam::questionWithCancel()
+{
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    QString seen;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool yesIsDefault = false;
+    whenModal<QMessageBox>([&](QMessageBox *box) {
+        seen = box->windowTitle() + QStringLiteral(" | ") + box->text();
+        buttons = box->standardButtons();
+        icon = box->icon();
+        yesIsDefault = static_cast<QAbstractButton *>(box->defaultButton()) == box->button(QMessageBox::Yes);
+        if (press == 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(static_cast<QMessageBox::StandardButton>(press))->click();
+    });
+    velmora::DialogSeam real;
+    const auto given = real.askOrCancel(nullptr, QStringLiteral("sauvegarde ?"),
+                                        QStringLiteral("Voulez-vous enregistrer la partie ?"));
+    QCOMPARE(int(given), answer);
+    QCOMPARE(seen, QStringLiteral("sauvegarde ? | Voulez-vous enregistrer la partie ?"));
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(icon, QMessageBox::Question);
+    QVERIFY(yesIsDefault);
 }
 
 QTEST_MAIN(TestDialogSeam)

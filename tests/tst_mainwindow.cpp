@@ -700,6 +700,8 @@ void TestMainWindow::nouvelleResetsTheWindow()
     nameSeats(p.f(), {"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred"});
     addDeal(p, seam, deal(QStringLiteral("45")), {"Anne", "Bruno", "Fred"});
     QVERIFY(p.game.VMCHANGE);
+    // The game is let go.
+    seam.answers = {false};
     p.f().MenuItem2->trigger();
     QCOMPARE(p.shownFields(), (QStringList{"Edit1", "Edit2", "Edit3"}));
     for (int n = 1; n <= velmora::kMaxSeats; ++n) {
@@ -715,8 +717,10 @@ void TestMainWindow::nouvelleResetsTheWindow()
     QCOMPARE(p.gridRow(1), (QStringList{"", "", "", ""}));
     QCOMPARE(p.game.LESPARTIES.size(), std::size_t{1});
     QCOMPARE(int(p.game.NOMBRE), 0);
-    QVERIFY(p.game.VMCHANGE);
-    QVERIFY(seam.entries("ask").isEmpty());
+    // The new game holds nothing to save.
+    QVERIFY(!p.game.VMCHANGE);
+    QCOMPARE(seam.entries("ask"), QStringList{"sauvegarde ? | Voulez-vous enregistrer la partie ?"});
+    QVERIFY(seam.unexpected.isEmpty());
 }
 
 void TestMainWindow::keys()

@@ -4,6 +4,7 @@
 #include "core/scoring.h"
 #include "keyboard.h"
 #include "scripteddialogs.h"
+#include "ui/commandline.h"
 #include "ui/programwindows.h"
 #include "ui/standardicon.h"
 #include "ui/stringgrid.h"
@@ -13,6 +14,9 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +64,8 @@ private slots:
     void init();
     void cleanup();
     void restoreQuestionComesBeforeTheOtherWindows();
+    void gameNamedOnTheCommandLine_data();
+    void gameNamedOnTheCommandLine();
     void windowsReachedFromTheMainWindow();
     void cancellingADealFromTheGrid();
     void aWholeDealFromTheKeyboard();
@@ -109,6 +115,55 @@ void TestProgram::restoreQuestionComesBeforeTheOtherWindows()
     QCOMPARE(seam.windowsWhenAsked, 0);
     QCOMPARE(w.Form1.Edit13->text(), QStringLiteral("3"));
     QCOMPARE(game.JOUEUR[1].TOTAL, 174 - 58 + 28);
+}
+
+void TestProgram::gameNamedOnTheCommandLine_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");  // names in the test's folder, in bytes
+    QTest::addColumn<QStringList>("refused");       // as the error box shows them
+    QTest::addColumn<QString>("deals");
+
+    QTest::newRow("a UTF-8 name") << QByteArrayList{"\xc3\xa9t\xc3\xa9.vms"} << QStringList{} << "3";
+    QTest::newRow("a Latin-1 name") << QByteArrayList{"caf\xe9.vms"} << QStringList{"caf\\xE9.vms"} << "0";
+    QTest::newRow("two names, one of them Latin-1")
+        << QByteArrayList{"jeudi.vms", "caf\xe9.vms"} << QStringList{"caf\\xE9.vms"} << "0";
+}
+
+// The program is handed its arguments in bytes: a name that is not UTF-8
+// gets an error box, never an empty table in silence nor another file.
+void TestProgram::gameNamedOnTheCommandLine()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, refused);
+    QFETCH(QString, deals);
+    QFile::remove(QStringLiteral("Velmora.ini"));
+    const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+    // Qt cannot remove what it cannot name.
+    const auto removeThem = qScopeGuard([&arguments] {
+        for (const QByteArray &name : std::as_const(arguments))
+            ::unlink(name.constData());
+    });
+    for (QByteArray &name : arguments) {
+        name = folder + name;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, kThreeDeals.constData(), static_cast<std::size_t>(kThreeDeals.size())),
+                 kThreeDeals.size());
+        ::close(fd);
+    }
+    ScriptedDialogs seam;
+    velmora::Game game;
+    ProgramWindows w(game, gameFileArguments(arguments));
+    QStringList told;
+    for (const QString &name : refused)
+        told << QStringLiteral("erreur | Le nom de fichier « %1 » n'est pas en UTF-8 : Velmora ne peut pas ouvrir ce "
+                               "fichier. Renommez-le.")
+                    .arg(dir_.filePath(name));
+    QCOMPARE(seam.entries(QStringLiteral("tell")), told);
+    QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>(told.size(), velmora::DialogSeam::Icon::Error));
+    QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(w.Form1.Edit13->text(), deals);
+    QCOMPARE(w.Form1.NEWSAVE.isEmpty(), deals == QLatin1String("0"));
 }
 
 void TestProgram::windowsReachedFromTheMainWindow()

@@ -6,8 +6,10 @@
 #include "core/game.h"
 #include "savedgamefixture.h"
 #include "scripteddialogs.h"
+#include "storage/filestamp.h"
 #include "storage/recoveryfile.h"
 #include "storage/recoverystore.h"
+#include "storage/savedgame.h"
 #include "storage/savefile.h"
 #include "storage/savejournal.h"
 #include "tablefixture.h"
@@ -31,7 +33,9 @@
 #include <map>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using velmora::Game;
@@ -183,6 +187,12 @@ private slots:
     void plantedLinksAreNotFollowed();
     void damagedIsIgnored_data();
     void damagedIsIgnored();
+    void copyNamesTheFileItBelongsTo_data();
+    void copyNamesTheFileItBelongsTo();
+    void takenBackFromAnotherFolder_data();
+    void takenBackFromAnotherFolder();
+    void takenBackAfterTheFileChanged_data();
+    void takenBackAfterTheFileChanged();
     void writtenAfterEveryChangeAndRemovedWhenNotNeeded();
     void closingRemovesIt_data();
     void closingRemovesIt();
@@ -304,11 +314,18 @@ void TestRecovery::takenUpAfterTheProgramWasKilled()
     // Now this window's own copy.
     QCOMPARE(copiesIn(copies()).size(), 1);
 
-    // Saved at closing, into the file the user was playing.
-    seam.answers = {true};
+    // Saved at closing, into the file the user was playing. The save cut
+    // short left that file changed since the game was loaded: writing over
+    // it is asked first.
+    seam.log.clear();
+    seam.answers = inPlace ? std::deque<ScriptedAnswer>{true, true} : std::deque<ScriptedAnswer>{true};
     seam.savePaths = {path("jeudi.vms")};
     w.Form1.show();
     QVERIFY(w.Form1.close());
+    QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(seam.entries("ask").size(), inPlace ? 2 : 1);
+    if (inPlace)
+        QVERIFY(seam.entries("ask").last().startsWith(QStringLiteral("fichier modifié | ")));
     QCOMPARE(seam.entries("save"), QStringList{path("jeudi.vms")});
     QCOMPARE(copiesIn(copies()), QStringList{});
     Game again;
@@ -497,7 +514,7 @@ void TestRecovery::onlyCopiesOfWindowsGoneAreOffered()
     game.JOUEUR[1].NOMS = "Anne";
     auto first = std::make_unique<velmora::RecoveryStore>(copies());
     QVERIFY(!first->setUpProblem());
-    QCOMPARE(first->write(game, path("jeudi.vms")), std::nullopt);
+    QCOMPARE(first->write(game, {path("jeudi.vms"), {}}), std::nullopt);
     const QString copy = first->copyPath();
     // Left by a write cut short, beside the copy.
     const QString half = copies() + QStringLiteral("/.") + QFileInfo(copy).fileName() + QStringLiteral(".Xa9b2c");
@@ -554,14 +571,14 @@ void TestRecovery::plantedLinksAreNotFollowed()
     if (where == QLatin1String("folder")) {
         QVERIFY(store.setUpProblem());
         QVERIFY(store.setUpProblem()->message.contains(copies()));
-        QVERIFY(store.write(game, QString()));
+        QVERIFY(store.write(game, {}));
         QCOMPARE(QDir(path("ailleurs")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
         return;
     }
     QVERIFY(!store.setUpProblem());
     if (where == QLatin1String("copy")) {
         QVERIFY(QFile::link(victim, store.copyPath()));
-        QCOMPARE(store.write(game, QString()), std::nullopt);
+        QCOMPARE(store.write(game, {}), std::nullopt);
         QVERIFY(!QFileInfo(store.copyPath()).isSymLink());
         QVERIFY(velmora::readRecoveryFile(store.copyPath()));
     } else {
@@ -594,6 +611,235 @@ void TestRecovery::damagedIsIgnored()
     ProgramWindows w(game, {});
     QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(seam.entries("ask"), QStringList{"Reprendre ? | Voulez-vous continuer la partie précédente ?"});
+}
+
+void TestRecovery::copyNamesTheFileItBelongsTo_data()
+{
+    QTest::addColumn<QString>("name");  // in the working directory; empty for none
+    QTest::addColumn<bool>("givenInFull");  // else relative to the working directory
+    QTest::addColumn<bool>("fileThere");
+
+    QTest::newRow("a full path") << "jeudi.vms" << true << true;
+    QTest::newRow("a name relative to the working directory") << "jeudi.vms" << false << true;
+    QTest::newRow("line ends and a tab in the name") << "jeu\ndi\r\t.vms" << true << true;
+    QTest::newRow("a percent sign and an accent") << "50%25 été.vms" << false << true;
+    QTest::newRow("blanks and a quote at both ends") << " \"jeudi.vms " << true << true;
+    QTest::newRow("a file that is not there") << "samedi.vms" << true << false;
+    QTest::newRow("no game file") << "" << false << false;
+}
+
+// A copy names its game file by its full path, with the file's stamp as it
+// was when the game was loaded from it or saved into it, and stays a saved
+// game of its own.
+void TestRecovery::copyNamesTheFileItBelongsTo()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, givenInFull);
+    QFETCH(bool, fileThere);
+    const QString named = name.isEmpty() ? QString() : path(name);
+    if (fileThere)
+        QVERIFY(writeBytes(named, kJeudi));
+    velmora::KnownGameFile known;
+    known.take(givenInFull ? named : name);
+    QCOMPARE(known.stamp.has_value(), fileThere);
+
+    Game game;
+    QVERIFY(!velmora::CHARGE(game, path("jeudi.vms")).index());
+    QVERIFY(QDir().mkpath(copies()));
+    const QString copy = copies() + QStringLiteral("/reprise-essai.vms");
+    QCOMPARE(velmora::writeRecoveryFile(game, known, copy), std::nullopt);
+    const auto held = velmora::readRecoveryFile(copy);
+    QVERIFY(held);
+    QCOMPARE(held->deals, 2);
+    QCOMPARE(held->gameFile, named);
+    QCOMPARE(held->gameFileStamp, known.stamp);
+    QVERIFY(!held->knownGameFile().changedSince(named));
+
+    Game again;
+    const auto loaded = velmora::CHARGE(again, copy);
+    QVERIFY(!loaded.index());
+    QCOMPARE(std::get<velmora::LoadedGame>(loaded).dealCount, 2);
+    QCOMPARE(again.JOUEUR[4].TOTAL, game.JOUEUR[4].TOTAL);
+}
+
+void TestRecovery::takenBackFromAnotherFolder_data()
+{
+    QTest::addColumn<bool>("namedRelative");
+    QTest::addColumn<bool>("savedAtClosing");
+    QTest::newRow("named relative to its folder, saved from the menu") << true << false;
+    QTest::newRow("named by its full path, saved at closing") << false << true;
+}
+
+// A window opened jeudi.vms in one folder and died; the next one, started
+// in another folder holding a jeudi.vms of its own, takes the game back and
+// saves it into the file it came from, never into that other one.
+void TestRecovery::takenBackFromAnotherFolder()
+{
+    QFETCH(bool, namedRelative);
+    QFETCH(bool, savedAtClosing);
+    QVERIFY(QDir().mkpath(path("mardi")));
+    QVERIFY(QDir().mkpath(path("mercredi")));
+    const QString home = path("mardi/jeudi.vms");
+    const QString other = path("mercredi/jeudi.vms");
+    QVERIFY(writeBytes(home, kJeudi));
+    const QByteArray otherGame = QByteArray(kJeudi).replace("Anne", "Agnes");
+    QVERIFY(writeBytes(other, otherGame));
+
+    QVERIFY(QDir::setCurrent(path("mardi")));
+    {
+        ScriptedDialogs seam;
+        Game game;
+        ProgramWindows w(game, {namedRelative ? QStringLiteral("jeudi.vms") : home});
+        addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Denis"));
+        QVERIFY(seam.unexpected.isEmpty());
+        // Left without a word, as a crash would leave it.
+    }
+    const QString copy = copyFor(copies(), home);
+    QVERIFY(!copy.isEmpty());
+
+    QVERIFY(QDir::setCurrent(path("mercredi")));
+    ScriptedDialogs seam;
+    seam.answers = {true};
+    const QString asked = question(home, 3, copy);
+    Game game;
+    ProgramWindows w(game, {});
+    QCOMPARE(seam.entries("ask"), QStringList{asked});
+    QCOMPARE(w.Form1.NEWSAVE, home);
+
+    // The save dialog proposes the file the game came from; nothing is asked
+    // about it, as nobody changed it since.
+    seam.log.clear();
+    seam.savePaths = {home};
+    if (savedAtClosing) {
+        seam.answers = {true};
+        w.Form1.show();
+        QVERIFY(w.Form1.close());
+    } else {
+        w.Form1.MenuItem4->trigger();
+    }
+    QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(seam.entries("save"), QStringList{home});
+    QCOMPARE(seam.entries("ask").size(), savedAtClosing ? 1 : 0);
+    QCOMPARE(readBytes(other), otherGame);
+    Game saved;
+    const auto loaded = velmora::CHARGE(saved, home);
+    QVERIFY(!loaded.index());
+    QCOMPARE(std::get<velmora::LoadedGame>(loaded).dealCount, 3);
+    QCOMPARE(saved.JOUEUR[4].TOTAL, game.JOUEUR[4].TOTAL);
+}
+
+void TestRecovery::takenBackAfterTheFileChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<bool>>("answers");  // to "fichier modifié"
+    QTest::addColumn<bool>("writtenOver");
+
+    QTest::newRow("unchanged since: no question") << "" << QList<bool>{} << true;
+    QTest::newRow("saved by another window since, written over on Oui") << "other window" << QList<bool>{true}
+                                                                          << true;
+    QTest::newRow("saved by another window since, kept on Non") << "other window" << QList<bool>{false} << false;
+    QTest::newRow("changed with its time put back") << "time put back" << QList<bool>{false} << false;
+    // A copy of an earlier version named the file as typed, without its
+    // stamp: whatever file is found there counts as changed.
+    QTest::newRow("an old copy naming it relative to the working directory") << "old copy" << QList<bool>{false}
+                                                                              << false;
+    QTest::newRow("named at start, not there then, made since") << "made since" << QList<bool>{false} << false;
+}
+
+// A copy taken back remembers the game file as it was: saving over a file
+// changed since asks first.
+void TestRecovery::takenBackAfterTheFileChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, writtenOver);
+
+    QString gameFile = path("jeudi.vms");
+    QString shown = gameFile;
+    int deals = 3;
+    if (change == QLatin1String("old copy")) {
+        const QByteArray old = QByteArray(kJeudi).replace("parties=2", "fichier=jeudi.vms\nparties=2");
+        QVERIFY(QDir().mkpath(copies()));
+        QVERIFY(writeBytes(copies() + QStringLiteral("/reprise-20200101-000000-1-0000abcd.vms"), old));
+        shown = QStringLiteral("jeudi.vms");
+        deals = 2;
+    } else if (change == QLatin1String("made since")) {
+        gameFile = path("samedi.vms");
+        shown = gameFile;
+        deals = 1;
+        QVERIFY(writeBytes(path("Velmora.ini"), "[general]\nsauvegarde=" + gameFile.toUtf8() + "\n"));
+        ScriptedDialogs seam;
+        Game game;
+        ProgramWindows w(game, {});
+        nameSeats(w.Form1, {"Anne", "Bruno", "Claire"});
+        addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Anne"));
+        QVERIFY(seam.unexpected.isEmpty());
+    } else {
+        ScriptedDialogs seam;
+        Game game;
+        ProgramWindows w(game, {gameFile});
+        addDeal(seam, w.Form1, QStringLiteral("60"), QStringLiteral("Denis"));
+        if (change == QLatin1String("other window")) {
+            // Saved by a window that runs beside it.
+            Game game2;
+            ProgramWindows beside(game2, {gameFile});
+            addDeal(seam, beside.Form1, QStringLiteral("70"), QStringLiteral("Anne"));
+            addDeal(seam, beside.Form1, QStringLiteral("40"), QStringLiteral("Bruno"));
+            seam.savePaths = {gameFile};
+            beside.Form1.MenuItem4->trigger();
+        }
+        QVERIFY(seam.unexpected.isEmpty());
+    }
+    if (change == QLatin1String("time put back")) {
+        // Same size, same time of change: only the inode's own time tells.
+        struct stat before;
+        QVERIFY(::stat(QFile::encodeName(gameFile).constData(), &before) == 0);
+        QFile f(gameFile);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.write("[general]\n1=Anna") > 0);
+        f.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(gameFile).constData(), times, 0) == 0);
+        struct stat after;
+        QVERIFY(::stat(QFile::encodeName(gameFile).constData(), &after) == 0);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    } else if (change == QLatin1String("made since")) {
+        QVERIFY(writeBytes(gameFile, kJeudi));
+    }
+    const QByteArray before = readBytes(gameFile);
+    const QString copy = copiesIn(copies()).value(0);
+    QCOMPARE(copiesIn(copies()).size(), 1);
+
+    ScriptedDialogs seam;
+    seam.answers = {true};
+    const QString asked = question(shown, deals, copy);
+    Game game;
+    ProgramWindows w(game, {});
+    QCOMPARE(seam.entries("ask"), QStringList{asked});
+    QVERIFY(game.VMCHANGE);
+
+    seam.log.clear();
+    seam.answers.assign(answers.begin(), answers.end());
+    // The name proposed, then, after Non, the dialog cancelled.
+    seam.savePaths = {gameFile, QString()};
+    w.Form1.MenuItem4->trigger();
+    const QString changed =
+        QStringLiteral("fichier modifié | Le fichier %1 a été modifié par un autre programme. L'écraser ?")
+            .arg(gameFile);
+    QCOMPARE(seam.entries("ask"), answers.isEmpty() ? QStringList{} : QStringList{changed});
+    QCOMPARE(seam.entries("save").size(), writtenOver ? 1 : 2);
+    if (writtenOver) {
+        Game saved;
+        const auto loaded = velmora::CHARGE(saved, gameFile);
+        QVERIFY(!loaded.index());
+        QCOMPARE(std::get<velmora::LoadedGame>(loaded).dealCount, deals);
+        QCOMPARE(saved.JOUEUR[4].TOTAL, game.JOUEUR[4].TOTAL);
+        QVERIFY(!game.VMCHANGE);
+    } else {
+        QCOMPARE(readBytes(gameFile), before);
+        QVERIFY(game.VMCHANGE);
+    }
 }
 
 // The copy follows the game: written after each change with the game and
@@ -635,8 +881,10 @@ void TestRecovery::writtenAfterEveryChangeAndRemovedWhenNotNeeded()
     QVERIFY(held);
     QCOMPARE(held->gameFile, path("vendredi.vms"));
 
-    // A new game lets the changes go.
+    // A new game lets the changes go, once the user agrees.
+    seam.answers = {false};
     f.MenuItem2->trigger();
+    QCOMPARE(seam.entries("ask").last(), QStringLiteral("sauvegarde ? | Voulez-vous enregistrer la partie ?"));
     QVERIFY(!QFile::exists(recovery));
     QVERIFY(seam.unexpected.isEmpty());
     QVERIFY(!QFile::exists(path(velmora::kRecoveryFileName)));

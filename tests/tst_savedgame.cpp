@@ -821,10 +821,12 @@ void TestSavedGame::datesSurviveOtherRegions()
         // Saved again here, by rewriting the document and in one pass alike.
         const velmora::DateTimeText dates{region};
         IniDocument doc;
-        doc.parse(text);
+        doc.parse(velmora::gamecheck::preparedForSaving(text));
         velmora::storeGame(g, doc, dates);
         text = velmora::savedGameText(g, dates);
-        QCOMPARE(doc.toBytes(), text);
+        QByteArray rewritten = doc.toBytes();
+        velmora::gamecheck::append(rewritten, 7);
+        QCOMPARE(rewritten, text);
     }
     for (const char *iso : {"2011-03-05T09:05:03", "2011-11-12T20:00:00", "2011-03-06T00:00:00", "1850-07-14T12:00:01"})
         QVERIFY2(text.contains(QByteArray("\r\nquandiso=") + iso + "\r\n"), iso);
@@ -877,8 +879,8 @@ void TestSavedGame::oldGameGainsIsoDatesWhenSaved()
     Game g;
     load(g, path);
     QCOMPARE(velmora::SAUVE(g, path), std::nullopt);
-    QCOMPARE(readBytes(path), exampleGame());
-    QCOMPARE(velmora::savedGameText(g, velmora::DateTimeText()), exampleGame());
+    QCOMPARE(readBytes(path), withCheck(exampleGame(), 2));
+    QCOMPARE(velmora::savedGameText(g, velmora::DateTimeText()), withCheck(exampleGame(), 2));
 }
 
 void TestSavedGame::unreadableDateKeptAsWritten_data()

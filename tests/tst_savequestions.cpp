@@ -40,8 +40,11 @@ private slots:
 
     void beforeWritingOver_data();
     void beforeWritingOver();
+    void beforeTheGameGivesWay_data();
+    void beforeTheGameGivesWay();
     void gameThatLostDeals_data();
     void gameThatLostDeals();
+    void settingsThatCannotBeWritten_data();
     void settingsThatCannotBeWritten();
     void fifoAsTheLastGame();
 
@@ -145,6 +148,109 @@ void TestSaveQuestions::beforeWritingOver()
     }
 }
 
+void TestSaveQuestions::beforeTheGameGivesWay_data()
+{
+    QTest::addColumn<QString>("command");  // "Nouvelle", "Charger" or "fermer"
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("answer");  // "Oui", "Non", "Annuler"; empty for none
+    QTest::addColumn<bool>("saveDialogCancelled");
+    QTest::addColumn<bool>("givesWay");  // the game replaced, or the window closed
+
+    for (const QString command : {"Nouvelle", "Charger", "fermer"}) {
+        const QByteArray c = command.toUtf8();
+        QTest::newRow(c + ", unchanged: nothing asked") << command << false << "" << false << true;
+        QTest::newRow(c + ", Oui: saved first") << command << true << "Oui" << false << true;
+        QTest::newRow(c + ", Non: let go") << command << true << "Non" << false << true;
+        QTest::newRow(c + ", Annuler: nothing changes") << command << true << "Annuler" << false << false;
+        // Closing then ends all the same, the copy left for the next start.
+        QTest::newRow(c + ", Oui then the save dialog cancelled")
+            << command << true << "Oui" << true << (command == "fermer");
+    }
+}
+
+// "Nouvelle", "Charger" and closing the window first offer to save a game
+// with changes: Oui saves it, Non lets it go, Annuler changes nothing (the
+// game, its steps to undo and its recovery copy stay, the window stays
+// open).
+void TestSaveQuestions::beforeTheGameGivesWay()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, changed);
+    QFETCH(QString, answer);
+    QFETCH(bool, saveDialogCancelled);
+    QFETCH(bool, givesWay);
+
+    QVERIFY(writeBytes(path("vendredi.vms"), QByteArray(kJeudi).replace("Anne", "Agnes")));
+    ScriptedDialogs seam;
+    Game game;
+    ProgramWindows w(game, {path("jeudi.vms")});
+    TForm1 &f = w.Form1;
+    if (changed) {
+        queueDeal(seam, deal(QStringLiteral("60")), {"Denis"});
+        QTest::mouseClick(f.BitBtn4, Qt::LeftButton);
+    }
+    const QStringList copies = QDir(dir_->copiesPath()).entryList({QStringLiteral("reprise-*.vms")}, QDir::Files);
+    QCOMPARE(copies.size(), changed ? 1 : 0);
+    const QString copy = changed ? QDir(dir_->copiesPath()).filePath(copies.first()) : QString();
+    const QByteArray copyBytes = changed ? readBytes(copy) : QByteArray();
+    using Answer = velmora::DialogSeam::Answer;
+    const bool saving = answer == QLatin1String("Oui");
+
+    seam.log.clear();
+    if (!answer.isEmpty())
+        seam.answers = {saving ? Answer::Yes : answer == QLatin1String("Non") ? Answer::No : Answer::Cancel};
+    if (saving)
+        seam.savePaths = {saveDialogCancelled ? QString() : path("sauvee.vms")};
+    if (command == QLatin1String("Charger") && givesWay)
+        seam.openPaths = {path("vendredi.vms")};
+    bool closed = false;
+    if (command == QLatin1String("Nouvelle")) {
+        f.MenuItem2->trigger();
+    } else if (command == QLatin1String("Charger")) {
+        f.MenuItem3->trigger();
+    } else {
+        f.show();
+        closed = f.close();
+        QCOMPARE(f.isVisible(), !closed);
+    }
+    QVERIFY2(seam.unexpected.isEmpty(), qPrintable(seam.unexpected.join('\n')));
+
+    QCOMPARE(seam.entries("ask"), changed ? QStringList{"sauvegarde ? | Voulez-vous enregistrer la partie ?"}
+                                          : QStringList{});
+    // Oui, Non and Annuler.
+    QCOMPARE(seam.offeredCancel, changed ? QList<bool>{true} : QList<bool>{});
+    QCOMPARE(seam.entries("save").size(), saving ? 1 : 0);
+    const bool saved = saving && !saveDialogCancelled;
+    QCOMPARE(QFile::exists(path("sauvee.vms")), saved);
+    if (saved)
+        QVERIFY(holdsTheGame(path("sauvee.vms")));
+    // The game file itself is never written without being chosen.
+    QCOMPARE(readBytes(path("jeudi.vms")), kJeudi);
+
+    if (command == QLatin1String("fermer")) {
+        QCOMPARE(closed, givesWay);
+    } else if (givesWay) {
+        QCOMPARE(f.Edit1->text(), command == QLatin1String("Charger") ? QStringLiteral("Agnes") : QString());
+        QCOMPARE(f.Edit13->text(), command == QLatin1String("Charger") ? QStringLiteral("2") : QStringLiteral("0"));
+        // The game now shown holds no change.
+        QVERIFY(!game.VMCHANGE);
+        QVERIFY(!f.MenuItemAnnuler->isEnabled());
+    }
+    if (!givesWay) {
+        // The game as it was, its steps to undo, its copy.
+        QCOMPARE(f.Edit1->text(), QStringLiteral("Anne"));
+        QCOMPARE(f.Edit13->text(), QStringLiteral("3"));
+        QCOMPARE(game.VMCHANGE, !saved);
+        QVERIFY(f.MenuItemAnnuler->isEnabled());
+        QVERIFY(seam.entries("open").isEmpty());
+        QCOMPARE(readBytes(copy), copyBytes);
+    } else if (changed) {
+        // Saved or let go: nothing left to recover, unless the window
+        // closed with the save dialog cancelled.
+        QCOMPARE(QFile::exists(copy), saveDialogCancelled);
+    }
+}
+
 void TestSaveQuestions::gameThatLostDeals_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -172,28 +278,49 @@ void TestSaveQuestions::gameThatLostDeals()
     QCOMPARE(w.Form1.StringGrid1->rowCount(), 3);
 }
 
+void TestSaveQuestions::settingsThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("settingsFolder");  // a folder stands in the settings file's place
+    QTest::addColumn<QString>("why");          // empty: the system's reason
+    QTest::newRow("a folder in the settings file's place") << "jeudi.vms" << true << "";
+    QTest::newRow("a line end in the game's name")
+        << "jeu\ndi.vms" << false
+        << "le chemin de la partie contient un caractère de contrôle (un retour à la ligne par exemple), que ce "
+           "fichier ne peut pas garder";
+}
+
 // The game is saved: a settings file that cannot be written is a warning
-// about the settings, and the window closes.
+// about the settings, naming it and saying why, and the window closes.
 void TestSaveQuestions::settingsThatCannotBeWritten()
 {
-    QVERIFY(QDir().mkdir(path("Velmora.ini")));
+    QFETCH(QString, saveAs);
+    QFETCH(bool, settingsFolder);
+    QFETCH(QString, why);
+    if (settingsFolder)
+        QVERIFY(QDir().mkdir(path("Velmora.ini")));
+    else
+        QVERIFY(writeBytes(path("Velmora.ini"), "[general]\r\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\r\n"));
+    const QByteArray settings = settingsFolder ? QByteArray() : readBytes(path("Velmora.ini"));
     ScriptedDialogs seam;
     Game game;
     ProgramWindows w(game, {path("jeudi.vms")});
     queueDeal(seam, deal(QStringLiteral("60")), {"Denis"});
     QTest::mouseClick(w.Form1.BitBtn4, Qt::LeftButton);
     seam.answers = {true};
-    seam.savePaths = {path("jeudi.vms")};
+    seam.savePaths = {path(saveAs)};
     w.Form1.show();
     QVERIFY(w.Form1.close());
-    QVERIFY(holdsTheGame(path("jeudi.vms")));
+    QVERIFY(holdsTheGame(path(saveAs)));
     const QStringList told = seam.entries("tell");
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().contains(QStringLiteral("La partie est enregistrée, mais le fichier de réglages %1 n'a pas "
-                                                  "pu être écrit : ")
-                                       .arg(path("Velmora.ini"))),
-             qPrintable(told.first()));
+    const QString said = QStringLiteral("La partie est enregistrée, mais le fichier de réglages %1 n'a pas pu être "
+                                        "écrit : ")
+                             .arg(path("Velmora.ini"));
+    QVERIFY2(told.first().contains(said + why), qPrintable(told.first()));
     QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Warning});
+    if (!settingsFolder)
+        QCOMPARE(readBytes(path("Velmora.ini")), settings);
 }
 
 // Named as the last game, a FIFO with no writer is refused at once and the

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace seasongames;
 
 namespace {
@@ -55,6 +57,8 @@ private slots:
     void sortsFiltersAndChangesFolder_data();
     void sortsFiltersAndChangesFolder();
     void exportsTheTableAsShown();
+    void exportErrorNamesTheFile_data();
+    void exportErrorNamesTheFile();
     void cancelledReadingKeepsTheStandings();
 
 private:
@@ -197,6 +201,42 @@ void TestSeasonWindow::exportsTheTableAsShown()
     w.ExporterClick();
     QCOMPARE(seam.entries("tell").size(), 1);
     QVERIFY(seam.entries("tell").front().startsWith(QStringLiteral("erreur | ")));
+}
+
+void TestSeasonWindow::exportErrorNamesTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("standing");  // what stands there first
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder that does not exist") << "nulle-part/saison.csv" << "" << "";
+    QTest::newRow("a folder in the file's place") << "dossier.csv" << "folder" << "";
+    QTest::newRow("a FIFO in the file's place") << "tube.csv" << "fifo" << "ce n'est pas un fichier ordinaire.";
+}
+
+// The export's error names the file it could not write, and why.
+void TestSeasonWindow::exportErrorNamesTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, standing);
+    QFETCH(QString, why);
+    const QString out = dir_.filePath(name);
+    if (standing == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(out));
+    else if (standing == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0600) == 0);
+    ScriptedDialogs seam;
+    TFormSaison w(dir_.filePath("soirs"));
+    w.showFromMainWindow();
+    QVERIFY(waitForSeason(w));
+    seam.savePaths.push_back(out);
+    w.ExporterClick();
+    QCOMPARE(seam.entries("tell").size(), 1);
+    const QString told = seam.entries("tell").front();
+    QVERIFY2(told.startsWith(QStringLiteral("erreur | Le fichier %1 n'a pas pu être enregistré : ").arg(out)),
+             qPrintable(told));
+    QVERIFY2(told.endsWith(why), qPrintable(told));
+    QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Error});
+    QCOMPARE(w.table()->rowCount(), 3);
 }
 
 void TestSeasonWindow::cancelledReadingKeepsTheStandings()

@@ -17,6 +17,8 @@ private slots:
     void writeKeepsEverythingElse();
     void writeIntoEmptyPlace();
     void writeFailure();
+    void pathsThatReadBack_data();
+    void pathsThatReadBack();
     void workingDirectoryIsTheDefaultPlace();
 
 private:
@@ -103,6 +105,43 @@ void TestSettings::writeFailure()
     QVERIFY(error.has_value());
     QVERIFY(!error->message.isEmpty());
     QCOMPARE(velmora::readLastSavedGame(m_ini), QString());
+}
+
+void TestSettings::pathsThatReadBack_data()
+{
+    QTest::addColumn<QString>("gamePath");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("blanks and quotes at both ends") << QStringLiteral(" \"/home/user/jeudi.vms' ") << false;
+    QTest::newRow("a percent sign, a backslash, an equals sign") << QStringLiteral("/home/50%/a\\b=c.vms") << false;
+    QTest::newRow("a line end") << QStringLiteral("/home/user/jeu\ndi.vms") << true;
+    QTest::newRow("a carriage return") << QStringLiteral("/home/user/jeudi.vms\r") << true;
+    QTest::newRow("a tab") << QStringLiteral("/home/user/\tjeudi.vms") << true;
+    QTest::newRow("a delete character") << QStringLiteral("/home/user/jeudi\x7f.vms") << true;
+}
+
+// Every path the settings file takes reads back as it was written; one it
+// could not keep (a line end would cut its line in two) is refused, with a
+// reason naming the file, and the file keeps what it held.
+void TestSettings::pathsThatReadBack()
+{
+    QFETCH(QString, gamePath);
+    QFETCH(bool, refused);
+    const QByteArray before("[general]\r\nsauvegarde=/home/user/mercredi.vms\r\nregles=https://r.example/\r\n");
+    QVERIFY(writeBytes(m_ini, before));
+    const auto error = velmora::writeLastSavedGame(gamePath, m_ini);
+    QCOMPARE(error.has_value(), refused);
+    if (refused) {
+        QCOMPARE(error->file, m_ini);
+        QCOMPARE(error->why(), QStringLiteral("le chemin de la partie contient un caractère de contrôle (un retour à "
+                                              "la ligne par exemple), que ce fichier ne peut pas garder"));
+        QVERIFY(error->message.contains(m_ini));
+        QCOMPARE(readBytes(m_ini), before);
+        QCOMPARE(velmora::readLastSavedGame(m_ini), QStringLiteral("/home/user/mercredi.vms"));
+    } else {
+        QCOMPARE(velmora::readLastSavedGame(m_ini), gamePath);
+        QCOMPARE(velmora::readRulesAddress(m_ini), QStringLiteral("https://r.example/"));
+    }
 }
 
 void TestSettings::workingDirectoryIsTheDefaultPlace()

@@ -373,6 +373,21 @@ void TestSheetPdf::fromTheMenu()
     QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(pageCount(printed), pageCount(exported));
     QVERIFY(pdfText(printed).contains(QStringLiteral("Feuille de marque")));
+    QVERIFY(seam.entries("tell").isEmpty());
+
+    // Printed into a file that cannot be made: the error names it.
+    const QString nowhere = dir_.filePath("absent/printed.pdf");
+    seam.modalSteps.push_back([&nowhere](QDialog &dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(&dialog);
+        QVERIFY(print);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(nowhere);
+        dialog.done(QDialog::Accepted);
+    });
+    printing.print();
+    QCOMPARE(seam.entries("tell"),
+             QStringList{QStringLiteral("erreur | Impossible d'écrire le fichier %1 : L'impression n'a pas pu se faire.")
+                             .arg(nowhere)});
 
     int previewed = -1;
     seam.modalSteps.push_back([&previewed](QDialog &dialog) {

@@ -78,6 +78,19 @@ bool DialogSeam::ask(QWidget *parent, const QString &title, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+DialogSeam::Answer DialogSeam::askOrCancel(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 void DialogSeam::tell(QWidget *parent, Icon icon, const QString &title, const QString &text)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);

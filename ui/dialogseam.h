@@ -26,10 +26,14 @@ struct FileDialogOptions {
 class DialogSeam {
 public:
     enum class Icon { Error, Warning, Information, None };
+    enum class Answer { Yes, No, Cancel };
 
     virtual ~DialogSeam() = default;
     // A Yes/No question with the question icon; true only for Yes.
     virtual bool ask(QWidget *parent, const QString &title, const QString &text);
+    // A question with Yes, No and Cancel and the question icon; Escape and
+    // the box's close button cancel.
+    virtual Answer askOrCancel(QWidget *parent, const QString &title, const QString &text);
     // A message with an OK button.
     virtual void tell(QWidget *parent, Icon icon, const QString &title, const QString &text);
     // The chosen path, or the empty text when the user cancels.

@@ -38,7 +38,7 @@ void GameRecovery::gameChanged()
     }
     // The table as the window shows it now is part of the game kept.
     velmora::Game shown = game_;
-    QString gameFile;
+    velmora::KnownGameFile gameFile;
     shownGame_(shown, gameFile);
     const auto error = store_->write(shown, gameFile);
     if (!error) {

@@ -26,8 +26,9 @@ class GameRecovery : public QObject {
 public:
     // What the window shows of the game beyond its records (the names and
     // the dead selector as they stand), put into `shown`, and the current
-    // game file.
-    using ShownGame = std::function<void(velmora::Game &shown, QString &gameFile)>;
+    // game file with its stamp when the game was loaded from it or saved
+    // into it.
+    using ShownGame = std::function<void(velmora::Game &shown, velmora::KnownGameFile &gameFile)>;
 
     // `folder`: where the copies live; the user's private folder unless a
     // test names another.
@@ -41,8 +42,9 @@ public:
     void discard();
 
     // Asks whether to take up the most recent copy left by a window that
-    // died: on Yes, the copy becomes this window's and its path and contents
-    // are returned; on No it is set aside. Nothing left asks nothing.
+    // died, naming the game file's full path: on Yes, the copy becomes this
+    // window's and its path and contents are returned; on No it is set
+    // aside. Nothing left asks nothing.
     struct Recovered {
         QString path;
         velmora::RecoveryInfo info;

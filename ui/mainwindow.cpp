@@ -57,8 +57,6 @@ constexpr int kSeatTops[] = {48, 74, 99, 125, 150, 176, 200};
 // The grid's column width before anything is named.
 constexpr int kResetColumnWidth = 64;
 
-const QString kSaveQuestionTitle = QStringLiteral("sauvegarde ?");
-const QString kSaveQuestion = QStringLiteral("Voulez-vous enregistrer la partie ?");
 const QStringList kGameFilters = {QStringLiteral("fichiers Velmora (*.vms)"),
                                   QStringLiteral("fichiers texte (*.txt)"), QStringLiteral("tous (*.*)")};
 
@@ -141,11 +139,11 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     connect(history_, &GameHistory::replayed, this, [this](int k, const QString &counter, const Rows &rows) {
         velmora::showReplayedDeals(*this, game_, k, counter, rows);
     });
-    recovery_ = new GameRecovery(game_, *this, [this](velmora::Game &shown, QString &gameFile) {
+    recovery_ = new GameRecovery(game_, *this, [this](velmora::Game &shown, velmora::KnownGameFile &gameFile) {
         for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
             shown.JOUEUR[static_cast<std::size_t>(seat)].NOMS = typedName(seat).toStdString();
         shown.MORTS = static_cast<std::uint8_t>(std::max(deadSelector->checkedId(), 0));
-        gameFile = NEWSAVE;
+        gameFile = knownFile_.path == NEWSAVE ? knownFile_ : velmora::KnownGameFile{NEWSAVE, {}};
     });
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
     printing_ = new SheetPrinting(
@@ -509,8 +507,9 @@ void TForm1::FormCreate(const QStringList &commandLine)
     // A run that ended without saving its changes comes first.
     if (const auto recovered = recovery_->offerAtStart()) {
         loadGame(recovered->path, TotalsForm::Plain);
-        // The game file itself was not read.
-        knownFile_ = {};
+        // The game file as it was when this game was loaded from it or
+        // saved into it: a change made since is asked about before a save.
+        knownFile_ = recovered->info.knownGameFile();
         game_.VMCHANGE = true;
         history_->clear();
         NEWSAVE = recovered->info.gameFile;
@@ -579,36 +578,29 @@ bool TForm1::saveGame(const SaveTarget &target)
     return true;
 }
 
-TForm1::SaveOutcome TForm1::offerToSave()
+SaveOutcome TForm1::offerToSave()
 {
     if (!game_.VMCHANGE)
         return SaveOutcome::NotNeeded;
     if (!NEWSAVE.isEmpty())
         SaveDialog1.initialName = NEWSAVE;
-    if (!velmora::dialogs().ask(this, kSaveQuestionTitle, kSaveQuestion)) {
-        // The changes are let go: nothing is kept to recover.
-        recovery_->discard();
-        return SaveOutcome::Declined;
-    }
-    const auto target = chooseSaveTarget();
+    const auto answer = askToSaveChanges(this);
+    if (answer != velmora::DialogSeam::Answer::Yes)
+        return answer == velmora::DialogSeam::Answer::No ? SaveOutcome::Declined : SaveOutcome::Kept;
+    const auto target = chooseSaveTarget(this, SaveDialog1, knownFile_);
     if (!target)
         return SaveOutcome::Cancelled;
     return saveGame(*target) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
-std::optional<SaveTarget> TForm1::chooseSaveTarget()
+bool TForm1::FormClose()
 {
-    for (;;) {
-        const QString path = velmora::dialogs().saveFileName(this, SaveDialog1);
-        if (path.isEmpty())
-            return std::nullopt;
-        if (auto target = checkBeforeSaving(this, path, knownFile_))
-            return target;
-        SaveDialog1.initialName = path;
-    }
+    const SaveOutcome saved = offerToSave();
+    // The changes let go leave nothing to recover.
+    if (saved == SaveOutcome::Declined)
+        recovery_->discard();
+    return mayClose(saved);
 }
-
-bool TForm1::FormClose() { return offerToSave() != SaveOutcome::Failed; }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
@@ -637,6 +629,10 @@ void TForm1::FormShow()
 
 void TForm1::MenuItem2Click()
 {
+    if (!mayGiveWay(offerToSave()))
+        return;
+    // A new game holds nothing to save.
+    game_.VMCHANGE = false;
     RAZ();
     history_->clear();
     recovery_->discard();
@@ -644,9 +640,9 @@ void TForm1::MenuItem2Click()
 
 void TForm1::MenuItem3Click()
 {
-    const SaveOutcome saved = offerToSave();
-    if (saved == SaveOutcome::Cancelled || saved == SaveOutcome::Failed)
+    if (!mayGiveWay(offerToSave()))
         return;
+    // Cancelled, it leaves the game as it was, changes and copy included.
     const QString path = velmora::dialogs().openFileName(this, OpenDialog1);
     if (path.isEmpty())
         return;
@@ -660,7 +656,7 @@ void TForm1::MenuItem4Click()
 {
     if (!NEWSAVE.isEmpty())
         SaveDialog1.initialName = NEWSAVE;
-    if (const auto target = chooseSaveTarget())
+    if (const auto target = chooseSaveTarget(this, SaveDialog1, knownFile_))
         saveGame(*target);
 }
 

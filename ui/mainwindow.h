@@ -217,8 +217,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    enum class SaveOutcome { NotNeeded, Declined, Cancelled, Saved, Failed };
-
     void buildControls();
     void buildMenu();
     void setCaptions();
@@ -238,9 +236,6 @@ private:
     // current game file; false when the game could not be written (the error
     // was shown).
     bool saveGame(const SaveTarget &target);
-    // The save dialog, asked again while the user declines to write over
-    // the file chosen; nothing when it is cancelled.
-    std::optional<SaveTarget> chooseSaveTarget();
     // Offers to save a changed game: the question, then the save dialog.
     SaveOutcome offerToSave();
 

@@ -25,6 +25,25 @@ std::optional<SaveTarget> checkBeforeSaving(QWidget *parent, const QString &path
     return SaveTarget{path, velmora::SaveOver::GameAlone};
 }
 
+std::optional<SaveTarget> chooseSaveTarget(QWidget *parent, velmora::FileDialogOptions &dialog,
+                                           const velmora::KnownGameFile &known)
+{
+    for (;;) {
+        const QString path = velmora::dialogs().saveFileName(parent, dialog);
+        if (path.isEmpty())
+            return std::nullopt;
+        if (auto target = checkBeforeSaving(parent, path, known))
+            return target;
+        dialog.initialName = path;
+    }
+}
+
+velmora::DialogSeam::Answer askToSaveChanges(QWidget *parent)
+{
+    return velmora::dialogs().askOrCancel(parent, QStringLiteral("sauvegarde ?"),
+                                          QStringLiteral("Voulez-vous enregistrer la partie ?"));
+}
+
 QString settingsNotWritten(const velmora::StorageError &error)
 {
     const QString file = QDir::toNativeSeparators(QFileInfo(error.file).absoluteFilePath());

@@ -5,6 +5,7 @@
 
 #include "core/arith.h"
 #include "storage/savefile.h"
+#include "storage/storageerror.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,5 +367,6 @@ void TFormSaison::ExporterClick()
             shown.push_back(rows_[static_cast<std::size_t>(at)]);
     }
     if (const auto error = velmora::replaceFile(path, velmora::seasonCsv(shown)))
-        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur), *error);
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur),
+                                velmora::fileError(Msg::rsenregistrementimpossible, path, *error).message);
 }

@@ -55,9 +55,15 @@ void SheetPrinting::print()
     QPrintDialog dialog(&printer, parent_);
     if (velmora::dialogs().runModal(dialog) != QDialog::Accepted)
         return;
-    if (velmora::paintScoreSheet(printer, source) == 0)
-        velmora::dialogs().tell(parent_, velmora::DialogSeam::Icon::Error, velmora::msg(velmora::Msg::rserreur),
-                                velmora::msg(velmora::Msg::rsimpressionechouee));
+    if (velmora::paintScoreSheet(printer, source) != 0)
+        return;
+    // Printed into a file, the error names it.
+    const QString file = printer.outputFileName();
+    const QString failed = velmora::msg(velmora::Msg::rsimpressionechouee);
+    velmora::dialogs().tell(parent_, velmora::DialogSeam::Icon::Error, velmora::msg(velmora::Msg::rserreur),
+                            file.isEmpty() ? failed
+                                           : velmora::msg(velmora::Msg::rsecritureimpossible,
+                                                          {QDir::toNativeSeparators(file), failed}));
 }
 
 void SheetPrinting::preview()

@@ -1,5 +1,6 @@
 #include "cli/gamefile.h"
 
+#include "storage/filenames.h"
 #include "storage/savefile.h"
 
 #include <QFile>
@@ -10,6 +11,19 @@
 namespace velmora::cli {
 
 QString fileName(const std::string &argument) { return QFile::decodeName(QByteArray::fromStdString(argument)); }
+
+bool checkNames(const char *command, const std::vector<std::string> &args, std::ostream &err)
+{
+    for (const std::string &arg : args) {
+        const QByteArray name = QByteArray::fromStdString(arg);
+        if (!isNameable(name)) {
+            err << "velmora-cli " << command << ": the file name \"" << shownName(name).toStdString()
+                << "\" is not valid UTF-8; rename the file\n";
+            return false;
+        }
+    }
+    return true;
+}
 
 void cannotRead(const char *command, const std::string &file, const QString &reason, std::ostream &err)
 {
@@ -66,6 +80,8 @@ std::optional<int> checkFileArguments(const char *command, const char *usage, co
             << usage;
         return 2;
     }
+    if (!checkNames(command, args, err))
+        return 1;
     return std::nullopt;
 }
 

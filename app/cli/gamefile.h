@@ -15,12 +15,18 @@ namespace velmora::cli {
 // A file named on the command line, in the system's encoding of names.
 QString fileName(const std::string &argument);
 
+// Checks that every argument can be used as a file name: one whose bytes
+// are not valid UTF-8 would be read as another name, so it gets a one-line
+// message on err, and false is returned.
+bool checkNames(const char *command, const std::vector<std::string> &args, std::ostream &err);
+
 // The one-line message about a file that cannot be read, on err.
 void cannotRead(const char *command, const std::string &file, const QString &reason, std::ostream &err);
 
 // Checks the arguments of a command that takes FILE and up to `optional`
 // more: "--help" prints the usage; a missing FILE or too many arguments is a
-// usage error. Returns the exit status to end with, or nothing to go on.
+// usage error; a name that is not valid UTF-8 an error (checkNames).
+// Returns the exit status to end with, or nothing to go on.
 std::optional<int> checkFileArguments(const char *command, const char *usage, const std::vector<std::string> &args,
                                       std::size_t optional, std::ostream &out, std::ostream &err);
 

@@ -61,6 +61,8 @@ int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostr
     }
     if (paths.isEmpty())
         return usageError("missing PATH", err);
+    if (!checkNames("season", args, err))
+        return 1;
     if (filter.fromDay && filter.toDay && *filter.fromDay > *filter.toDay)
         return usageError("--from comes after --to", err);
 
