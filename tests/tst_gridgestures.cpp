@@ -250,7 +250,7 @@ void TestGridGestures::rightPressShowsNote()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
 
     QPoint at = t.centre(std::max(column, 0), std::max(row, 0));
@@ -275,7 +275,7 @@ void TestGridGestures::noteSize()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
     QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, t.centre(1, 1));
     QCOMPARE(note.lines().size(), 3);
@@ -305,7 +305,7 @@ void TestGridGestures::leftPressShowsNoNote()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
     QTest::mousePress(t.grid.viewport(), Qt::LeftButton, {}, t.centre(1, 0));
     QVERIFY(!note.isVisible());
@@ -323,7 +323,7 @@ void TestGridGestures::scrolledGridGivesTheRowShown()
     t.grid.scrollToBottom();
     QTest::qWait(0);
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
     const QPoint at = t.centre(2, 38);
     QVERIFY(t.grid.viewport()->rect().contains(at));
@@ -368,7 +368,7 @@ void TestGridGestures::cancellation()
     std::function<void(const GridGestures::Rows &)> redisplay;
     if (withRedisplay)
         redisplay = [&redisplayed](const GridGestures::Rows &rows) { redisplayed << rows; };
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, redisplay);
+    GridGestures gestures(t.game, &t.grid, &note, redisplay);
     gestures.watchGridViewport();
 
     seam_.answers = {answer};
@@ -430,7 +430,7 @@ void TestGridGestures::wiredToTheMainWindow()
 
     TPostIt note;
     GridGestures gestures(
-        game, form.StringGrid1, [&form] { return form.Edit13->text(); }, &note,
+        game, form.StringGrid1, &note,
         [&form](const GridGestures::Rows &rows) {
             form.showLoadedGame(velmora::wholeNumberOrZero(form.Edit13->text().toStdString()), rows);
         });
@@ -479,7 +479,7 @@ void TestGridGestures::titlesStayInPlaceWhileScrolled()
     }
     form.showLoadedGame(40, game.replayDeals());
     TPostIt note;
-    GridGestures gestures(game, form.StringGrid1, [&form] { return form.Edit13->text(); }, &note);
+    GridGestures gestures(game, form.StringGrid1, &note);
     form.hooks.gridMouseDown = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseDown(e); };
     form.hooks.gridMouseUp = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseUp(e); };
     form.show();

@@ -86,7 +86,7 @@ void TestStatWindow::opensFromThreeDeals()
     s.newGame({"Nord", "Est", "Sud"}, 0);
     for (int k = 0; k < deals; ++k)
         s.add(DealBuilder().points(50).bouts(1).roles(1 + k % 3));
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
     QCOMPARE(form.isVisible(), opens);
 }
@@ -94,7 +94,7 @@ void TestStatWindow::opensFromThreeDeals()
 void TestStatWindow::twoGamesInARow()
 {
     MainWindowState s;
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     const QFontMetrics fm(form.font());
 
     // First game: five players, Alexandre takes every deal.
@@ -159,7 +159,7 @@ void TestStatWindow::figuresKeptWhileOpen()
     s.newGame({"Nord", "Est", "Sud", "Ouest"}, 0);
     for (int k = 0; k < 3; ++k)
         s.add(DealBuilder().contrat(2).points(50).bouts(1).roles(1));
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
     QCOMPARE(form.cellText(1, 2), QString());
     QCOMPARE(form.cellText(1, 3), QStringLiteral("3"));
@@ -181,7 +181,7 @@ void TestStatWindow::countersTextNotANumber()
     for (int k = 0; k < 3; ++k)
         s.add(DealBuilder().points(60).bouts(1).roles(1));
     s.counter = QStringLiteral("trois");
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
     QCOMPARE(form.cellText(1, 8), QString());
     QCOMPARE(form.cellText(1, 9), QStringLiteral("100%"));
@@ -195,7 +195,7 @@ void TestStatWindow::titlesLaidOutWhenOpened()
     s.newGame({"Nord", "Est", "Sud"}, 0);
     for (int k = 0; k < 3; ++k)
         s.add(DealBuilder().points(60).bouts(1).roles(1));
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));

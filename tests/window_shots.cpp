@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     TPostIt note;
-    TFormStat stats(game, &grid, deals);
+    TFormStat stats(game, &grid);
     stats.showFromMainWindow();
     settle();
     stats.hide();
@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     graph.hide();
     stats.hide();
     settle();
-    GridGestures gestures(game, &grid, deals, &note);
+    GridGestures gestures(game, &grid, &note);
     const auto press = [&](int column, int row, const QString &file) {
         const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
         gestures.StringGrid1MouseDown(Qt::RightButton, at);
@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
     longHost.StringGrid1->scrollToBottom();
     settle();
     ok &= save(longHost.grab(), out.filePath(QStringLiteral("main-window-scrolled.png")));
-    GridGestures longGestures(longGame, longHost.StringGrid1, [&longHost] { return longHost.Edit13->text(); }, &note);
+    GridGestures longGestures(longGame, longHost.StringGrid1, &note);
     const TStringGrid &longGrid = *longHost.StringGrid1;
     longGestures.StringGrid1MouseDown(
         Qt::RightButton, QPoint(longGrid.columnViewportPosition(2) + longGrid.columnWidth(2) / 2, 8));

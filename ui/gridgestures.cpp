@@ -116,12 +116,11 @@ std::optional<std::vector<std::optional<SeatTotals>>> cancelDeal(Game &game, int
 
 }  // namespace velmora
 
-GridGestures::GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter,
-                           TPostIt *note, std::function<void(const Rows &)> redisplay, QObject *parent)
+GridGestures::GridGestures(velmora::Game &game, QTableWidget *grid, TPostIt *note,
+                           std::function<void(const Rows &)> redisplay, QObject *parent)
     : QObject(parent),
       game_(game),
       grid_(grid),
-      dealsCounter_(std::move(dealsCounter)),
       note_(note),
       redisplay_(std::move(redisplay))
 {
@@ -150,8 +149,7 @@ void GridGestures::StringGrid1DblClick(QMouseEvent *event)
 QStringList GridGestures::noteLines(int column, int row) const
 {
     if (row == 0 && column >= 1) {
-        const std::int32_t D = velmora::wholeNumberOrZero(dealsCounter_ ? dealsCounter_().toStdString() : "");
-        const auto lines = velmora::playerSummary(game_, column, D);
+        const auto lines = velmora::playerSummary(game_, column);
         if (!lines.empty())
             return velmora::toQt(lines);
     }

@@ -42,11 +42,10 @@ class GridGestures : public QObject {
 public:
     using Rows = std::vector<std::optional<velmora::SeatTotals>>;
 
-    // `dealsCounter` gives the text of the deals counter. After a deal is
-    // cancelled, `redisplay` shows the replayed game (grid rows and score
-    // fields) from the rows Game::replayDeals() gave; without it, the grid's
-    // deal rows are rewritten here.
-    GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter, TPostIt *note,
+    // After a deal is cancelled, `redisplay` shows the replayed game (grid
+    // rows and score fields) from the rows Game::replayDeals() gave; without
+    // it, the grid's deal rows are rewritten here.
+    GridGestures(velmora::Game &game, QTableWidget *grid, TPostIt *note,
                  std::function<void(const Rows &)> redisplay = {}, QObject *parent = nullptr);
 
     // Handlers for the grid's viewport mouse events.
@@ -79,7 +78,6 @@ protected:
 private:
     velmora::Game &game_;
     QTableWidget *grid_;
-    std::function<QString()> dealsCounter_;
     TPostIt *note_;
     std::function<void(const Rows &)> redisplay_;
     std::function<void(int)> cancel_;

@@ -149,9 +149,7 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     });
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
     printing_ = new SheetPrinting(
-        this,
-        [this] { return velmora::sheetSource(game_, NEWSAVE, velmora::wholeNumberOrZero(Edit13->text().toStdString())); },
-        [this] { return NEWSAVE; });
+        this, [this] { return velmora::sheetSource(game_, NEWSAVE); }, [this] { return NEWSAVE; });
     buildControls();
     buildMenu();
     BROWSER = velmora::readBrowserSetting();

@@ -20,9 +20,8 @@ constexpr int kFitMargin = 8;
 
 }  // namespace
 
-TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, std::function<QString()> dealsCounter,
-                     QWidget *parent)
-    : QWidget(parent, Qt::Window), game_(game), mainGrid_(mainGrid), dealsCounter_(std::move(dealsCounter))
+TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, QWidget *parent)
+    : QWidget(parent, Qt::Window), game_(game), mainGrid_(mainGrid)
 {
     setObjectName(QStringLiteral("FormStat"));
     setWindowTitle(QStringLiteral("Statistiques"));
@@ -167,8 +166,7 @@ void TFormStat::FormShow()
 
     const int seats = game_.seatsInUse();
     setColumnCount(seats + 1);
-    const std::int32_t D = velmora::wholeNumberOrZero(dealsCounter_ ? dealsCounter_().toStdString() : "");
-    const velmora::StatisticsTable table = velmora::STATISTIQUES(game_, D);
+    const velmora::StatisticsTable table = velmora::STATISTIQUES(game_);
     for (int n = 1; n <= seats && n <= static_cast<int>(table.columns.size()); ++n) {
         const auto &cells = table.columns[static_cast<std::size_t>(n - 1)];
         for (int row = 0; row < velmora::kStatRows; ++row)
