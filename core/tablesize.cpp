@@ -44,4 +44,4 @@ std::optional<Msg> dealRefusal(const Game &game, const TCALCUL &deal)
     return std::nullopt;
 }
 
-}  // namespace velmora
+} // namespace velmora

@@ -34,4 +34,4 @@ int deadCountFor(int seats, int current);
 // players of the table).
 std::optional<Msg> dealRefusal(const Game &game, const TCALCUL &deal);
 
-}  // namespace velmora
+} // namespace velmora

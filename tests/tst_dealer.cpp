@@ -8,6 +8,7 @@
 #include "scripteddialogs.h"
 #include "tablefixture.h"
 #include "ui/dealerdisplay.h"
+#include "ui/deadselector.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
 #include "ui/stringgrid.h"
@@ -69,14 +70,24 @@ ScriptedDialogs::Step pressReturn(QStringList *seen)
     };
 }
 
-// Adds a deal: the taker and the partner chosen by name, then Return alone
-// for each dead seat (`deadQuestions` of them).
+// Adds a deal: the taker and the partner chosen by name, and Return alone
+// for each dead seat (`deadQuestions` of them), asked after the taker and
+// the partner at three to five seats, before them at six and seven.
 void addDeal(ScriptedDialogs &seam, Evening &e, const QStringList &chosen, int deadQuestions = 0,
              QStringList *seen = nullptr)
 {
-    queueDeal(seam, deal(QStringLiteral("45")), chosen);
+    const bool deadFirst = velmora::tableSeats(e.f()) >= 6;
+    seam.modalSteps.push_back(enterDeal(deal(QStringLiteral("45"))));
+    if (!deadFirst) {
+        for (const QString &name : chosen)
+            seam.modalSteps.push_back(pickerSteps::choose(name));
+    }
     for (int i = 0; i < deadQuestions; ++i)
         seam.modalSteps.push_back(pressReturn(seen));
+    if (deadFirst) {
+        for (const QString &name : chosen)
+            seam.modalSteps.push_back(pickerSteps::choose(name));
+    }
     QTest::mouseClick(e.f().BitBtn4, Qt::LeftButton);
 }
 

@@ -777,7 +777,7 @@ void TestScoreDialog::refusedRolesStoreNothing()
                            auto &d = static_cast<Tformcalc &>(dlg);
                            enter(d, pointsOnly("45"));
                            QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
-                           QTest::mouseClick(d.OKBtn, Qt::LeftButton);  // partner question cancelled
+                           QTest::mouseClick(d.OKBtn, Qt::LeftButton);  // partner question left
                            stayedOpen = d.isVisible() && d.OKBtn->isEnabled() && d.Edit1->text() == "45" &&
                                         d.Edit3->text() == "+174";
                            QTest::mouseClick(d.OKBtn, Qt::LeftButton);  // asked again from the taker
@@ -791,7 +791,8 @@ void TestScoreDialog::refusedRolesStoreNothing()
     const QStringList questions = seam.entries("picker");
     QCOMPARE(questions.size(), 4);
     QVERIFY(questions[2].startsWith("Qui était le preneur ?"));
-    QCOMPARE(seam.entries("tell"), QStringList{"erreur | Vous n'avez pas désigné le joueur appelé."});
+    // Backing out of a question is no error: nothing is said.
+    QCOMPARE(seam.entries("tell"), QStringList());
     QCOMPARE(t.game.LESPARTIES.size(), std::size_t{2});
     QCOMPARE((QList<int>{t.game.LESPARTIES[1].PRENEUR, t.game.LESPARTIES[1].APPELE}), (QList<int>{2, 5}));
     QCOMPARE(t.totals(), (QList<int>{-58, 116, -58, -58, 58}));

@@ -106,7 +106,7 @@ void TestStatWindow::twoGamesInARow()
     QVERIFY(form.isVisible());
     QCOMPARE(form.columnCount(), 6);
     QCOMPARE(form.rowCount(), 20);
-    const velmora::StatisticsTable first = velmora::STATISTIQUES(s.game, 3);
+    const velmora::StatisticsTable first = velmora::STATISTIQUES(s.game);
     for (int n = 1; n <= 5; ++n) {
         for (int r = 0; r < velmora::kStatRows; ++r)
             QCOMPARE(form.cellText(n, r),
@@ -136,7 +136,7 @@ void TestStatWindow::twoGamesInARow()
     s.add(DealBuilder().contrat(6).points(70).bouts(3).roles(6, 6, 4, 5));
     form.showFromMainWindow();
     QCOMPARE(form.columnCount(), 8);
-    const velmora::StatisticsTable second = velmora::STATISTIQUES(s.game, 3);
+    const velmora::StatisticsTable second = velmora::STATISTIQUES(s.game);
     for (int n = 1; n <= 7; ++n) {
         QVERIFY(!form.cellText(n, 0).isEmpty());
         for (int r = 0; r < velmora::kStatRows; ++r)
@@ -174,6 +174,8 @@ void TestStatWindow::figuresKeptWhileOpen()
     QCOMPARE(form.cellText(1, 3), QStringLiteral("4"));
 }
 
+// The attack rate counts the deals the game holds, whatever the deals
+// counter reads.
 void TestStatWindow::countersTextNotANumber()
 {
     MainWindowState s;
@@ -183,7 +185,7 @@ void TestStatWindow::countersTextNotANumber()
     s.counter = QStringLiteral("trois");
     TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
-    QCOMPARE(form.cellText(1, 8), QString());
+    QCOMPARE(form.cellText(1, 8), QStringLiteral("100%"));
     QCOMPARE(form.cellText(1, 9), QStringLiteral("100%"));
 }
 

@@ -32,7 +32,10 @@ QString offered(int seats)
     return out;
 }
 
-std::int64_t sumOf(const velmora::DealShares &shares) { return std::accumulate(shares.begin(), shares.end(), std::int64_t{0}); }
+std::int64_t sumOf(const velmora::DealShares &shares)
+{
+    return std::accumulate(shares.begin(), shares.end(), std::int64_t{0});
+}
 
 QList<int> totals(const Game &game, int seats)
 {
@@ -42,7 +45,7 @@ QList<int> totals(const Game &game, int seats)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 class TestTableSize : public QObject {
     Q_OBJECT
@@ -62,7 +65,7 @@ private slots:
 
 void TestTableSize::seatsFromTheNames_data()
 {
-    QTest::addColumn<QString>("named");  // seats 1 to 7, "x" named, "." empty
+    QTest::addColumn<QString>("named"); // seats 1 to 7, "x" named, "." empty
     QTest::addColumn<int>("seats");
     QTest::newRow("nobody named still three seats") << "......." << 3;
     QTest::newRow("three names") << "xxx...." << 3;
@@ -87,7 +90,7 @@ void TestTableSize::deadCounts_data()
 {
     QTest::addColumn<int>("seats");
     QTest::addColumn<QString>("offered");
-    QTest::addColumn<QList<int>>("from");  // the count kept from 0, 1 and 2
+    QTest::addColumn<QList<int>>("from"); // the count kept from 0, 1 and 2
 
     QTest::newRow("three seats: nobody out") << 3 << "0" << QList<int>{0, 0, 0};
     QTest::newRow("four seats: none or one") << 4 << "01" << QList<int>{0, 1, 1};
@@ -115,7 +118,8 @@ void TestTableSize::everyTableAndEveryDeadChoice()
     for (int seats = 3; seats <= velmora::kMaxSeats; ++seats) {
         for (int current = 0; current <= 2; ++current) {
             const int dead = velmora::deadCountFor(seats, current);
-            QVERIFY2(seats - dead >= 3 && seats - dead <= 5, qPrintable(QStringLiteral("%1 seats, %2 out before").arg(seats).arg(current)));
+            QVERIFY2(seats - dead >= 3 && seats - dead <= 5,
+                     qPrintable(QStringLiteral("%1 seats, %2 out before").arg(seats).arg(current)));
             QCOMPARE(dead == current, velmora::deadCountFits(seats, current));
         }
     }
@@ -127,7 +131,7 @@ void TestTableSize::deadSeatsUpToTheTablesCount_data()
     QTest::addColumn<int>("morts");
     QTest::addColumn<int>("mort1");
     QTest::addColumn<int>("mort2");
-    QTest::addColumn<QList<int>>("shares");  // of a garde won by 29 (L = 58), seat 1 taking
+    QTest::addColumn<QList<int>>("shares"); // of a garde won by 29 (L = 58), seat 1 taking
 
     QTest::newRow("three seats, a stray second dead seat") << 3 << 0 << 0 << 2 << QList<int>{116, -58, -58};
     QTest::newRow("three seats, a stray first dead seat") << 3 << 0 << 3 << 0 << QList<int>{116, -58, -58};
@@ -159,8 +163,8 @@ void TestTableSize::refusals_data()
 {
     QTest::addColumn<int>("nombre");
     QTest::addColumn<int>("morts");
-    QTest::addColumn<QList<int>>("roles");  // taker, partner, dead, second dead
-    QTest::addColumn<int>("refusal");        // -1: stored
+    QTest::addColumn<QList<int>>("roles"); // taker, partner, dead, second dead
+    QTest::addColumn<int>("refusal");      // -1: stored
 
     const int none = -1;
     const int players = int(Msg::rstroisacinqjoueurs);

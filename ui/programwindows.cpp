@@ -18,6 +18,7 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
       gestures_(game, Form1.StringGrid1, &PostIt)
 {
     gestures_.setCancelCommand([this](int k) { Form1.cancelDeal(k); });
+    gestures_.watchGridKeys();
     Form1.setScoreDialog(&formcalc);
     formcalc.setNamePicker(&FormQui);
     Form1.setNamePicker(&FormQui);
