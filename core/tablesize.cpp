@@ -33,10 +33,17 @@ int deadCountFor(int seats, int current)
     return best;
 }
 
-std::optional<Msg> dealRefusal(const Game &game, const TCALCUL &deal)
+std::optional<Msg> tableRefusal(const Game &game)
 {
     if (game.NOMBRE < kFewestPlayers || game.NOMBRE > kMostPlayers)
         return Msg::rstroisacinqjoueurs;
+    return std::nullopt;
+}
+
+std::optional<Msg> dealRefusal(const Game &game, const TCALCUL &deal)
+{
+    if (const std::optional<Msg> table = tableRefusal(game))
+        return table;
     // A deal score of one: the shares of any other score are its multiples.
     const DealShares shares = dealShares(deal, 1, game.NOMBRE, game.MORTS);
     if (std::accumulate(shares.begin(), shares.end(), std::int64_t{0}) != 0)

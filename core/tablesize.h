@@ -28,6 +28,10 @@ bool deadCountFits(int seats, int dead);
 // the count nearest to it that does.
 int deadCountFor(int seats, int current);
 
+// Why no deal can be played at the game's table, or nothing when one can:
+// NOMBRE is three, four or five.
+std::optional<Msg> tableRefusal(const Game &game);
+
 // Why `deal` cannot be stored at the game's table, or nothing when it can:
 // a deal is played by three to five, and what its players receive and pay
 // sums to zero (the taker, his partner and the dead seats are different

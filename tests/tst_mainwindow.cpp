@@ -167,6 +167,7 @@ private slots:
     void keys();
     void linkAndGridHooks();
     void resizingMovesOnlyTheGrid();
+    void longNamesShowTheirBeginning();
     void restoreAtStart_data();
     void restoreAtStart();
     void loadedGameDisplay();
@@ -976,6 +977,44 @@ void TestMainWindow::resizingMovesOnlyTheGrid()
     QTRY_COMPARE(p.f().StringGrid1->geometry(), QRect(304, 16, 561, 522));
     QCOMPARE(p.f().BitBtn1->geometry(), QRect(12, 464, 89, 33));
     QCOMPARE(p.f().StringGrid1->columnWidth(1), width);
+
+    // Once the seats have shared the grid out, its columns follow the
+    // window as it grows or shrinks.
+    TStringGrid *grid = p.f().StringGrid1;
+    typeInto(p.f().Edit4, QStringLiteral("D"));
+    for (const int wider : {300, -150}) {
+        p.f().resize(p.f().width() + wider, p.f().height());
+        QTRY_COMPARE(grid->width(), p.f().centralWidget()->width() - 304 - 14);
+        for (int col = 0; col < 5; ++col)
+            QCOMPARE(grid->columnWidth(col), grid->clientWidth() / 5);
+    }
+}
+
+// A name longer than its field reads from its beginning once nobody types
+// in it: after it is typed, and when a game is loaded.
+void TestMainWindow::longNamesShowTheirBeginning()
+{
+    const QString name = QStringLiteral("Marie-Christine de La Tour-Maubourg");
+    writeFile(path("longue.vms"), "[general]\n1=" + name.toUtf8() +
+                                      "\n2=Bruno\n3=Claire\nmorts=0\nnombre=3\nparties=1\n\n"
+                                      "[1]\npreneur=1\nmort2=0\npoints=45\nnbbouts=2\ncontrat=2\n");
+    ScriptedDialogs seam;
+    {
+        Program p;
+        p.f().show();
+        p.f().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.f()));
+        p.f().Edit1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p.f().Edit1));
+        QVERIFY(keyboard::type(name));
+        QCOMPARE(p.f().Edit1->cursorPosition(), int(name.size()));
+        QVERIFY(keyboard::press(Qt::Key_Tab));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p.f().Edit2));
+        QCOMPARE(p.f().Edit1->cursorPosition(), 0);
+    }
+    Program loaded({path("longue.vms")});
+    QCOMPARE(loaded.f().Edit1->text(), name);
+    QCOMPARE(loaded.f().Edit1->cursorPosition(), 0);
 }
 
 void TestMainWindow::restoreAtStart_data()

@@ -449,6 +449,12 @@ void Tformcalc::OKBtnClick()
     // they stand now, so points that cannot be read store nothing.
     if (!checkPoints() || !checkContractAndOudlers())
         return;
+    // A table where no deal can be played asks nothing.
+    if (const std::optional<Msg> why = velmora::tableRefusal(game_)) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
+                                msg(*why, {QString::number(game_.NOMBRE)}));
+        return;
+    }
     const bool editing = editedDeal_.has_value();
     const std::optional<std::int32_t> k = editing ? editedDeal_ : velmora::wholeNumber(Edit2->text());
     if (!k || *k < 1 || *k > velmora::kMaxDeals) {
