@@ -5,6 +5,7 @@
 #include "ui/statwindow.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -66,6 +67,8 @@ private slots:
     void figuresKeptWhileOpen();
     void countersTextNotANumber();
     void titlesLaidOutWhenOpened();
+    void opensLargeEnoughAndEscapeCloses_data();
+    void opensLargeEnoughAndEscapeCloses();
 };
 
 void TestStatWindow::opensFromThreeDeals_data()
@@ -215,6 +218,40 @@ void TestStatWindow::titlesLaidOutWhenOpened()
     QCOMPARE(grid->viewport()->geometry().left(), left->geometry().right() + 1);
     QCOMPARE(top->sectionViewportPosition(0), 0);
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Nord"));
+}
+
+void TestStatWindow::opensLargeEnoughAndEscapeCloses_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("three players") << QStringList{"Nord", "Est", "Sud"};
+    QTest::newRow("seven players with long names")
+        << QStringList{"Marie-Christine", "Bertrand-Olivier", "Chloé", "Damien", "Élise", "Frédérique", "Gaspard"};
+}
+
+// Every row and every column shows without scrolling, and Escape closes
+// the window.
+void TestStatWindow::opensLargeEnoughAndEscapeCloses()
+{
+    QFETCH(QStringList, names);
+    MainWindowState s;
+    s.newGame(names, names.size() > 5 ? 2 : 0);
+    for (int k = 0; k < 3; ++k)
+        s.add(DealBuilder().points(60).bouts(1).roles(1, names.size() > 5 ? 2 : 0, names.size() > 5 ? 6 : 0,
+                                                      names.size() > 5 ? 7 : 0));
+    TFormStat form(s.game, &s.grid);
+    form.showFromMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    QVERIFY(grid);
+    QVERIFY(form.width() >= 444 && form.height() >= 300);
+    QTRY_COMPARE(grid->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(grid->columnCount(), int(names.size()));
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
 }
 
 QTEST_MAIN(TestStatWindow)

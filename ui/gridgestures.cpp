@@ -107,6 +107,10 @@ void writeDealRows(QTableWidget *grid, const Game &game, int first, int last,
             const auto index = static_cast<std::size_t>(k);
             const std::optional<SeatTotals> totals = totalsOf(k);
             const bool inGame = index < game.LESPARTIES.size();
+            // "annulée" reads across the seats' columns of its row.
+            const int across = !totals && inGame ? std::max(grid->columnCount() - 1, 1) : 1;
+            if (grid->columnCount() > 1 && grid->columnSpan(k, 1) != across)
+                grid->setSpan(k, 1, 1, across);
             if (!totals) {
                 // A cancelled deal keeps its number and says so, also when
                 // written over an earlier display of the same game; a row

@@ -32,7 +32,7 @@ void showTotals(TForm1 &window, const Game &game, TForm1::TotalsForm form)
             continue;
         }
         score->setText(QString::fromStdString(signedText(total)));
-        setTextColour(score, total < 0 ? kScoreRed : kScoreBlue);
+        setTextColour(score, scoreColour(total, score->palette().color(QPalette::Base)));
     }
 }
 

@@ -47,6 +47,9 @@ private:
     void setColumnCount(int count);
     int textWidth(int column, int row) const;
     void fitColumns();
+    // The size the grid needs to show every row and column.
+    QSize tableSize() const;
+    void showWholeTable();
 
     velmora::Game &game_;
     const QTableWidget *mainGrid_;
