@@ -26,7 +26,7 @@ void BM_SheetPdf(benchmark::State &state)
         velmora::Game game;
         const auto loaded = velmora::CHARGE(game, path, velmora::Game::Rows::Dropped);
         const auto error = velmora::writeScoreSheetPdf(
-            out, velmora::sheetSource(game, path, std::get<velmora::LoadedGame>(loaded).dealCount));
+            out, velmora::sheetSource(game, path));
         if (error)
             state.SkipWithError("the sheet was not written");
     }

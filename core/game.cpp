@@ -111,13 +111,18 @@ void Game::restoreDeal(int k, std::size_t tableSize, const TCALCUL &record)
         LESPARTIES[static_cast<std::size_t>(k)] = record;
 }
 
-DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int seats)
+bool sitsOut(const TCALCUL &deal, int seat, int morts)
+{
+    return seat >= 1 && ((morts >= 1 && seat == deal.MORT1) || (morts >= 2 && seat == deal.MORT2));
+}
+
+DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int morts)
 {
     DealShares shares{};
-    const int last = std::clamp(seats, 0, kMaxSeats);
+    const int last = std::clamp(nombre + morts, 0, kMaxSeats);
     for (int n = 1; n <= last; ++n) {
         std::int64_t share = 0;
-        if (n != deal.MORT1 && n != deal.MORT2 && n != deal.PRENEUR && n != deal.APPELE)
+        if (!sitsOut(deal, n, morts) && n != deal.PRENEUR && n != deal.APPELE)
             share -= L;
         if (n == deal.APPELE)
             share += L;
@@ -141,7 +146,7 @@ void Game::applyDeal(const TCALCUL &deal, std::int32_t L)
 void Game::applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &s, Averages averages)
 {
     const int seats = seatsInUse();
-    const DealShares shares = dealShares(deal, L, NOMBRE, seats);
+    const DealShares shares = dealShares(deal, L, NOMBRE, MORTS);
     for (int n = 1; n <= seats; ++n) {
         TJOUEUR &j = JOUEUR[static_cast<std::size_t>(n)];
         addTo(j.TOTAL, shares[static_cast<std::size_t>(n)]);

@@ -87,10 +87,17 @@ using SeatTotals = std::array<std::int32_t, kMaxSeats + 1>;
 // to 7 (index 0 unused). Wide enough for any share of a 32-bit deal score.
 using DealShares = std::array<std::int64_t, kMaxSeats + 1>;
 
-// The share-out of a deal of score L at a table of `nombre` active seats, over
-// seats 1 to `seats` (at most 7): the taker, the called partner and every
-// defender get their share, the dead seats and the seats beyond get nothing.
-DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int seats);
+// Whether `seat` sits `deal` out at a table of `morts` dead seats per deal.
+// Only the first `morts` of MORT1 and MORT2 count: a seat a record names
+// beyond the table's dead count (a key missing from a hand-made file) still
+// plays.
+bool sitsOut(const TCALCUL &deal, int seat, int morts);
+
+// The share-out of a deal of score L at a table of `nombre` active seats and
+// `morts` dead ones, over seats 1 to `nombre` + `morts` (at most 7): the
+// taker, the called partner and every defender get their share, the dead
+// seats and the seats beyond get nothing.
+DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int morts);
 
 // The one game in progress: its players, its deals, the table size, the roles
 // of the deal being entered and the change flag.

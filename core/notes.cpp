@@ -54,7 +54,7 @@ std::string bonusLine(const TCALCUL &deal)
     return line.size() == head.size() ? std::string() : line;
 }
 
-std::vector<std::string> playerSummary(const Game &game, int n, std::int32_t D)
+std::vector<std::string> playerSummary(const Game &game, int n)
 {
     std::vector<std::string> lines;
     if (n < 1 || n > kMaxSeats)
@@ -71,7 +71,7 @@ std::vector<std::string> playerSummary(const Game &game, int n, std::int32_t D)
     counter("Nombre de gardes contre le chien : ", j.NBCONTRE);
     counter("Gagnées : ", j.NBGAGNE);
     counter("Perdues : ", j.NBPERDU);
-    if (const auto rate = TAUXATTAQUE(game, n, D))
+    if (const auto rate = TAUXATTAQUE(game, n))
         lines.push_back("% d'audace : " + std::to_string(*rate));
     if (const auto rate = TAUXREUSSITE(game, n))
         lines.push_back("% de réussite : " + std::to_string(*rate));

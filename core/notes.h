@@ -28,8 +28,9 @@ std::string marginLine(const TCALCUL &deal);
 // when the deal had neither.
 std::string bonusLine(const TCALCUL &deal);
 
-// Summary of seat n's contracts and results with D deals played.
-std::vector<std::string> playerSummary(const Game &game, int n, std::int32_t D);
+// Summary of seat n's contracts and results; his boldness is the share of
+// the live deals he played that he took.
+std::vector<std::string> playerSummary(const Game &game, int n);
 
 // The details of deal index k: heading (with the deal number and date as
 // given), contract and taker, margin, bonuses, and who dealt it when his seat

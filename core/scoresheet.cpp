@@ -48,10 +48,10 @@ ScoreSheet scoreSheet(const Game &game)
             line.contract = deal.CONTRAT;
             line.points = s.P;
             line.oudlers = s.B;
-            const DealShares shares = dealShares(deal, s.L, game.NOMBRE, sheet.seats);
+            const DealShares shares = dealShares(deal, s.L, game.NOMBRE, game.MORTS);
             for (int n = 1; n <= sheet.seats; ++n) {
                 const auto i = static_cast<std::size_t>(n);
-                line.sitsOut[i] = n == deal.MORT1 || n == deal.MORT2;
+                line.sitsOut[i] = sitsOut(deal, n, game.MORTS);
                 if (shares[i] > 0)
                     line.plus[i] = shares[i];
                 else

@@ -145,7 +145,7 @@ SeasonGame seasonGameOf(const Game &game, std::string source)
         for (std::size_t i = 0; i < g.seats.size(); ++i) {
             const int n = seatOf[i];
             SeasonSeat &s = g.seats[i];
-            if (d.MORT1 != n && d.MORT2 != n)
+            if (!sitsOut(d, n, game.MORTS))
                 ++s.deals;
             if (d.PRENEUR == n) {
                 ++s.taken;

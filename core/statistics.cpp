@@ -1,8 +1,10 @@
 #include "statistics.h"
 
 #include "arith.h"
+#include "scoring.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -18,9 +20,44 @@ const TJOUEUR *seat(const Game &game, int n)
 
 std::string rateText(const std::optional<std::int32_t> &v) { return v ? std::to_string(*v) + "%" : std::string(); }
 
-std::string quotientText(std::int64_t num, std::int64_t den)
+std::string figureText(const std::optional<std::int32_t> &v) { return v ? std::to_string(*v) : std::string(); }
+
+// What the live deals say of one seat: the deals he played (not sitting
+// out), and the margins of those he took, won (0 or more) and lost.
+struct SeatDeals {
+    std::int64_t played = 0;
+    std::vector<std::int32_t> won;
+    std::vector<std::int32_t> lost;
+    std::int64_t taken() const { return static_cast<std::int64_t>(won.size() + lost.size()); }
+};
+
+// Every seat in use, from one pass over the deals that count.
+std::array<SeatDeals, kMaxSeats + 1> seatDeals(const Game &game)
 {
-    return den > 0 ? std::to_string(quotient(num, den)) : std::string();
+    std::array<SeatDeals, kMaxSeats + 1> seats;
+    const int inUse = game.seatsInUse();
+    for (std::size_t k = 1; k < game.LESPARTIES.size(); ++k) {
+        const TCALCUL &deal = game.LESPARTIES[k];
+        if (!deal.VISIBLE)
+            continue;
+        for (int n = 1; n <= inUse; ++n) {
+            SeatDeals &s = seats[static_cast<std::size_t>(n)];
+            if (n == deal.PRENEUR) {
+                const std::int32_t M = CALCULSCORE(deal, game.NOMBRE).M;
+                (M >= 0 ? s.won : s.lost).push_back(M);
+            }
+            if (n == deal.PRENEUR || !sitsOut(deal, n, game.MORTS))
+                ++s.played;
+        }
+    }
+    return seats;
+}
+
+std::optional<std::int32_t> attackRate(const SeatDeals &s)
+{
+    if (s.played <= 0)
+        return std::nullopt;
+    return quotient(s.taken() * 100, s.played);
 }
 
 }  // namespace
@@ -35,12 +72,34 @@ const std::array<std::string, kStatRows> &statisticsLabels()
     return labels;
 }
 
-std::optional<std::int32_t> TAUXATTAQUE(const Game &game, int n, std::int32_t D)
+MarginFigures marginFigures(const std::vector<std::int32_t> &margins)
 {
-    const TJOUEUR *j = seat(game, n);
-    if (!j || D <= 0)
+    MarginFigures f;
+    if (margins.empty())
+        return f;
+    const auto count = static_cast<std::int64_t>(margins.size());
+    std::int64_t sum = 0;
+    for (const std::int32_t m : margins)
+        sum += m;
+    f.mean = quotient(sum, count);
+    // Squares of the distances to the exact mean, kept in long double: a
+    // damaged file's margins can be far beyond a real game's.
+    const long double mean = static_cast<long double>(sum) / static_cast<long double>(count);
+    long double squares = 0;
+    for (const std::int32_t m : margins) {
+        const long double d = static_cast<long double>(m) - mean;
+        squares += d * d;
+    }
+    const long double deviation = std::sqrt(squares / static_cast<long double>(count));
+    f.deviation = clamp32(static_cast<std::int64_t>(std::llround(deviation)));
+    return f;
+}
+
+std::optional<std::int32_t> TAUXATTAQUE(const Game &game, int n)
+{
+    if (n < 1 || n > kMaxSeats)
         return std::nullopt;
-    return quotient((std::int64_t{j->NBGAGNE} + j->NBPERDU) * 100, D);
+    return attackRate(seatDeals(game)[static_cast<std::size_t>(n)]);
 }
 
 std::optional<std::int32_t> TAUXREUSSITE(const Game &game, int n)
@@ -54,13 +113,20 @@ std::optional<std::int32_t> TAUXREUSSITE(const Game &game, int n)
     return quotient(std::int64_t{j->NBGAGNE} * 100, taken);
 }
 
-StatisticsTable STATISTIQUES(const Game &game, std::int32_t D)
+StatisticsTable STATISTIQUES(const Game &game)
 {
     StatisticsTable t;
     t.labels = statisticsLabels();
     const int seats = game.seatsInUse();
+    const std::array<SeatDeals, kMaxSeats + 1> deals = seatDeals(game);
     for (int n = 1; n <= seats; ++n) {
         const TJOUEUR &j = game.JOUEUR[static_cast<std::size_t>(n)];
+        const SeatDeals &d = deals[static_cast<std::size_t>(n)];
+        std::vector<std::int32_t> all = d.won;
+        all.insert(all.end(), d.lost.begin(), d.lost.end());
+        const MarginFigures won = marginFigures(d.won);
+        const MarginFigures lost = marginFigures(d.lost);
+        const MarginFigures taken = marginFigures(all);
         std::array<std::string, kStatRows> c = {
             j.NOMS,
             std::to_string(j.TOTAL),
@@ -70,17 +136,17 @@ StatisticsTable STATISTIQUES(const Game &game, std::int32_t D)
             std::to_string(j.NBCONTRE),
             std::to_string(j.NBGAGNE),
             std::to_string(j.NBPERDU),
-            rateText(TAUXATTAQUE(game, n, D)),
+            rateText(attackRate(d)),
             rateText(TAUXREUSSITE(game, n)),
             std::to_string(j.NBCHELEM),
             std::to_string(j.NBPOIGNEE),
             std::to_string(j.NBPETITAUBOUT),
-            std::to_string(j.SCOREGAGNE),
-            quotientText(j.SCOREGAGNE, j.NBGAGNE),
-            std::to_string(j.SCOREPERDU),
-            quotientText(j.SCOREPERDU, j.NBPERDU),
-            std::to_string(j.SCORE),
-            quotientText(j.SCORE, std::int64_t{j.NBGAGNE} + j.NBPERDU),
+            figureText(won.mean),
+            figureText(won.deviation),
+            figureText(lost.mean),
+            figureText(lost.deviation),
+            figureText(taken.mean),
+            figureText(taken.deviation),
         };
         for (int row = 2; row < kStatRows; ++row) {
             if (c[static_cast<std::size_t>(row)] == "0" || c[static_cast<std::size_t>(row)] == "0%")

@@ -17,13 +17,21 @@ struct StatisticsTable {
     std::vector<std::array<std::string, kStatRows>> columns;
 };
 
-// Share of the D played deals that seat n took, in whole percent; no value
-// when D is 0 or less.
-std::optional<std::int32_t> TAUXATTAQUE(const Game &game, int n, std::int32_t D);
+// Share of the live deals seat n played (not sitting out) that he took, in
+// whole percent; no value when he played none.
+std::optional<std::int32_t> TAUXATTAQUE(const Game &game, int n);
 // Share of seat n's taken contracts that he won; no value when he took none.
 std::optional<std::int32_t> TAUXREUSSITE(const Game &game, int n);
-// The statistics table for D played deals.
-StatisticsTable STATISTIQUES(const Game &game, std::int32_t D);
+// The statistics table of the game as it stands.
+StatisticsTable STATISTIQUES(const Game &game);
+
+// The mean (truncated toward zero) and the population standard deviation
+// (rounded to the nearest) of a list of margins; no value for an empty list.
+struct MarginFigures {
+    std::optional<std::int32_t> mean;
+    std::optional<std::int32_t> deviation;
+};
+MarginFigures marginFigures(const std::vector<std::int32_t> &margins);
 
 // The fixed row labels of the table.
 const std::array<std::string, kStatRows> &statisticsLabels();

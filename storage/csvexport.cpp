@@ -60,8 +60,7 @@ QByteArray dealLine(const IniDocument &doc, std::int32_t number, const TableSize
     addText(line, doc.textBytes(s, "poignee").value_or(poigneeText(d)));
     addText(line, doc.textBytes(s, "chelem").value_or(chelemText(d)));
 
-    const int seats = std::min(int{table.nombre} + int{table.morts}, kMaxSeats);
-    const DealShares shares = dealShares(d, CALCULSCORE(d, table.nombre).L, table.nombre, seats);
+    const DealShares shares = dealShares(d, CALCULSCORE(d, table.nombre).L, table.nombre, table.morts);
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         const std::optional<QByteArray> given = doc.value(s, QByteArray::number(seat));
         addNumber(line, given ? IniDocument::parseInteger(*given).value_or(0)

@@ -177,8 +177,12 @@ inline ScriptedDialogs::Step choose(const QString &name)
     return [name](QDialog &d) {
         TFormQui &p = picker(d);
         const QList<QListWidgetItem *> lines = p.ListBox1->findItems(name, Qt::MatchExactly);
-        if (lines.isEmpty())
-            qFatal("no line %s offered", qPrintable(name));
+        if (lines.isEmpty()) {
+            QStringList all;
+            for (int i = 0; i < p.ListBox1->count(); ++i)
+                all << p.ListBox1->item(i)->text();
+            qFatal("no line %s offered (%s: %s)", qPrintable(name), qPrintable(p.Label1->text()), qPrintable(all.join(",")));
+        }
         p.ListBox1->setCurrentItem(lines.first());
         QTest::mouseClick(p.OKBtn, Qt::LeftButton);
     };

@@ -94,11 +94,11 @@ const QByteArray kExampleStats =
     "poign\xc3\xa9" "es\t\t\t\t\n"
     "petit au bout\t\t\t\t\n"
     "gain moyen\t\t4\t\t\n"
-    "ecart type sur gain\t\t4\t\t\n"
+    "ecart type sur gain\t\t\t\t\n"
     "perte moyenne\t\t\t-3\t\n"
-    "\xc3\xa9" "cart type sur perte\t\t\t-3\t\n"
+    "\xc3\xa9" "cart type sur perte\t\t\t\t\n"
     "moyenne globale\t\t4\t-3\t\n"
-    "\xc3\xa9" "cart type global\t\t4\t-3\t\n";
+    "\xc3\xa9" "cart type global\t\t\t\t\n";
 
 const QByteArray kExampleCsv =
     "\"heure\",\"preneur\",\"attaque\",\"d\xc3\xa9" "fense\",\"contrat\",\"nombre de bouts\",\"petit au bout\","

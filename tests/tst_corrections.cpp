@@ -231,11 +231,11 @@ void TestCorrections::editMiddleDeal_data()
     QTest::newRow("five players with a partner")
         << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma"} << QList<Deal>{d1, wrong, d3} << right;
 
-    // Seven seats, two of them sitting out each deal.
-    Deal s1{45, false, 2, false, 2, 0, 0, {"Anne", "Bruno", "Fanny", "Gilles"}};
-    Deal sWrong{40, false, 2, false, 1, 2, 1, {"Claire", "Claire", "Anne", "Bruno"}};
-    Deal s3{55, false, 1, false, 2, 0, 0, {"Emma", "Anne", "Claire", "Denis"}};
-    Deal sRight{40, false, 2, false, 1, 1, 3, {"Denis", "Gilles", "Anne", "Emma"}};
+    // Seven seats, two of them sitting out each deal: they are asked first.
+    Deal s1{45, false, 2, false, 2, 0, 0, {"Fanny", "Gilles", "Anne", "Bruno"}};
+    Deal sWrong{40, false, 2, false, 1, 2, 1, {"Anne", "Bruno", "Claire", "Claire"}};
+    Deal s3{55, false, 1, false, 2, 0, 0, {"Claire", "Denis", "Emma", "Anne"}};
+    Deal sRight{40, false, 2, false, 1, 1, 3, {"Anne", "Emma", "Denis", "Gilles"}};
     QTest::newRow("seven seats, two sitting out")
         << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fanny", "Gilles"} << QList<Deal>{s1, sWrong, s3}
         << sRight;
@@ -298,7 +298,7 @@ void TestCorrections::editOffersTheStoredRoles()
     ScriptedDialogs seam;
     Table t;
     nameSeats(t.f(), {"Anne", "Bruno", "Claire", "Denis", "Emma", "Fanny", "Gilles"});
-    t.add(seam, Deal{45, false, 2, false, 2, 0, 0, {"Claire", "Emma", "Bruno", "Gilles"}});
+    t.add(seam, Deal{45, false, 2, false, 2, 0, 0, {"Bruno", "Gilles", "Claire", "Emma"}});
     const TCALCUL before = t.game.LESPARTIES[1];
     Deal sameRoles{30, false, 2, false, 2, 0, 0, {"=", "=", "=", "="}};
     t.edit(seam, 1, sameRoles);
@@ -398,7 +398,7 @@ void TestCorrections::undoAndRedo()
     const State cancelled = State::of(t, 4);
     QVERIFY(seam.unexpected.isEmpty());
     QVERIFY(t.game.VMCHANGE);
-    QCOMPARE(cancelled.grid[2], (QStringList{"", "", "", "", ""}));
+    QCOMPARE(cancelled.grid[2], (QStringList{"2", "annulée", "", "", ""}));
 
     QAction *undo = t.f().MenuItemAnnuler;
     QAction *redo = t.f().MenuItemRetablir;
@@ -590,7 +590,7 @@ void TestCorrections::coloursAfterACancellation()
     t.cancel(seam, 1);
     QCOMPARE(t.scores(4), (QStringList{"+72", "-216", "+72", "+72"}));
     QCOMPARE(t.grid()[2], (QStringList{"2", "+72", "-216", "+72", "+72"}));
-    QCOMPARE(t.grid()[1], (QStringList{"", "", "", "", ""}));
+    QCOMPARE(t.grid()[1], (QStringList{"1", "annulée", "", "", ""}));
     const QList<QColor> colours{kBlue, kRed, kBlue, kBlue};
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(textColour(t.f().scoreField(n)), colours[n - 1]);

@@ -96,9 +96,9 @@ void TestCsvExport::dealFields_data()
     QTest::newRow("taker calls himself")
         << QByteArray("nombre=5\n") << QByteArray("preneur=2\nappele=2\npoints=36\nnbbouts=3\ncontrat=1\nmort2=0\n")
         << QByteArray("\"30/12/1899\",\"2\",0,0,\"1\",3,\"\",\"\",\"\",-25,100,-25,-25,-25,0,0");
-    QTest::newRow("mort2 missing: seat 2 sits out")
-        << QByteArray("nombre=3\nmorts=1\n") << QByteArray("preneur=1\npoints=45\nnbbouts=2\ncontrat=1\n")
-        << QByteArray("\"30/12/1899\",\"1\",0,0,\"1\",2,\"\",\"\",\"\",58,0,-29,-29,0,0,0");
+    QTest::newRow("mort2 missing at one dead seat: seat 4 sits out")
+        << QByteArray("nombre=3\nmorts=1\n") << QByteArray("preneur=1\nmort1=4\npoints=45\nnbbouts=2\ncontrat=1\n")
+        << QByteArray("\"30/12/1899\",\"1\",0,0,\"1\",2,\"\",\"\",\"\",58,-29,-29,0,0,0,0");
     QTest::newRow("values copied as written")
         << four << QByteArray("quand=05/03/2011 20:41:07\npreneur=2\nattaque=abc\ndefense=-58\ncontrat=1\nnbbouts=2\n"
                               "petitaubout=oui\npoints=45\nmort2=0\n")

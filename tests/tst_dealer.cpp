@@ -8,11 +8,13 @@
 #include "scripteddialogs.h"
 #include "tablefixture.h"
 #include "ui/dealerdisplay.h"
+#include "ui/deadselector.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
 #include "ui/stringgrid.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -69,14 +71,24 @@ ScriptedDialogs::Step pressReturn(QStringList *seen)
     };
 }
 
-// Adds a deal: the taker and the partner chosen by name, then Return alone
-// for each dead seat (`deadQuestions` of them).
+// Adds a deal: the taker and the partner chosen by name, and Return alone
+// for each dead seat (`deadQuestions` of them), asked after the taker and
+// the partner at three to five seats, before them at six and seven.
 void addDeal(ScriptedDialogs &seam, Evening &e, const QStringList &chosen, int deadQuestions = 0,
              QStringList *seen = nullptr)
 {
-    queueDeal(seam, deal(QStringLiteral("45")), chosen);
+    const bool deadFirst = velmora::tableSeats(e.f()) >= 6;
+    seam.modalSteps.push_back(enterDeal(deal(QStringLiteral("45"))));
+    if (!deadFirst) {
+        for (const QString &name : chosen)
+            seam.modalSteps.push_back(pickerSteps::choose(name));
+    }
     for (int i = 0; i < deadQuestions; ++i)
         seam.modalSteps.push_back(pressReturn(seen));
+    if (deadFirst) {
+        for (const QString &name : chosen)
+            seam.modalSteps.push_back(pickerSteps::choose(name));
+    }
     QTest::mouseClick(e.f().BitBtn4, Qt::LeftButton);
 }
 
@@ -134,6 +146,8 @@ private slots:
     void deadSeatsOfferedFirst_data();
     void deadSeatsOfferedFirst();
     void wholeEveningAtSevenByReturnAlone();
+    void questionOrderWithTheDealerOrTheFacingSeatAsTaker_data();
+    void questionOrderWithTheDealerOrTheFacingSeatAsTaker();
     void anotherDeadSeatCanBeChosen();
     void keptWithTheGameAndTheRecoveryFile();
 
@@ -397,6 +411,90 @@ void TestDealer::wholeEveningAtSevenByReturnAlone()
     // The totals of five active players still sum to zero.
     int sum = 0;
     for (int seat = 1; seat <= 7; ++seat)
+        sum += e.game.JOUEUR[static_cast<std::size_t>(seat)].TOTAL;
+    QCOMPARE(sum, 0);
+}
+
+void TestDealer::questionOrderWithTheDealerOrTheFacingSeatAsTaker_data()
+{
+    QTest::addColumn<int>("seats");
+    QTest::addColumn<int>("dead");
+    QTest::addColumn<QStringList>("answers");  // a name, or "=" for Return on the line selected
+    // Each question as "question [offered] <selected>".
+    QTest::addColumn<QStringList>("questions");
+
+    const QString taker = QStringLiteral("Qui était le preneur ?");
+    const QString partner = QStringLiteral("Qui tenait avec ?");
+    const QString out = QStringLiteral("Qui jouait le mort ?");
+    const QString second = QStringLiteral("Second mort ?");
+    const auto q = [](const QString &question, const QString &offered, const QString &selected) {
+        return QStringLiteral("%1 [%2] <%3>").arg(question, offered, selected);
+    };
+    // Anne deals; the seat facing her is Claire at five, Denis at six and
+    // seven.
+    QTest::newRow("five seats, one out, the dealer takes")
+        << 5 << 1 << QStringList{"Anne", "Emma"}
+        << QStringList{q(taker, "Anne, Bruno, Claire, Denis, Emma", ""), q(out, "Bruno, Claire, Denis, Emma", "")};
+    QTest::newRow("five seats, two out, the facing seat takes")
+        << 5 << 2 << QStringList{"Claire", "=", "Denis"}
+        << QStringList{q(taker, "Anne, Bruno, Claire, Denis, Emma", ""), q(out, "Anne, Bruno, Denis, Emma", "Anne"),
+                       q(second, "Bruno, Denis, Emma", "")};
+    QTest::newRow("six seats, one out, the facing seat takes")
+        << 6 << 1 << QStringList{"=", "Denis", "Bruno"}
+        << QStringList{q(out, "Anne, Bruno, Claire, Denis, Emma, Farid", "Anne"),
+                       q(taker, "Bruno, Claire, Denis, Emma, Farid", ""),
+                       q(partner, "Bruno, Claire, Denis, Emma, Farid", "Denis")};
+    QTest::newRow("six seats, two out: neither takes")
+        << 6 << 2 << QStringList{"=", "=", "Bruno"}
+        << QStringList{q(out, "Anne, Bruno, Claire, Denis, Emma, Farid", "Anne"),
+                       q(second, "Bruno, Claire, Denis, Emma, Farid", "Denis"),
+                       q(taker, "Bruno, Claire, Emma, Farid", "")};
+    QTest::newRow("seven seats, two out: neither takes")
+        << 7 << 2 << QStringList{"=", "=", "Emma", "="}
+        << QStringList{q(out, "Anne, Bruno, Claire, Denis, Emma, Farid, Gaby", "Anne"),
+                       q(second, "Bruno, Claire, Denis, Emma, Farid, Gaby", "Denis"),
+                       q(taker, "Bruno, Claire, Emma, Farid, Gaby", ""),
+                       q(partner, "Bruno, Claire, Emma, Farid, Gaby", "Emma")};
+}
+
+// The questions in the table's order: at six and seven seats the dead
+// seats first, on the dealer and the seat facing him, so that Return keeps
+// them, then the taker among the players of the deal; at five the taker
+// first. No question ever ends in an error box.
+void TestDealer::questionOrderWithTheDealerOrTheFacingSeatAsTaker()
+{
+    QFETCH(int, seats);
+    QFETCH(int, dead);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, questions);
+    ScriptedDialogs seam;
+    Evening e;
+    nameSeats(e.f(), kNames.mid(0, seats));
+    e.f().deadSelector->button(dead)->click();
+    QStringList asked;
+    seam.modalSteps.push_back(enterDeal(deal(QStringLiteral("45"))));
+    for (const QString &answer : answers) {
+        seam.modalSteps.push_back([answer, &asked](QDialog &d) {
+            TFormQui &p = pickerSteps::picker(d);
+            QStringList offered;
+            for (int i = 0; i < p.ListBox1->count(); ++i)
+                offered << p.ListBox1->item(i)->text();
+            const int line = p.selectedLine();
+            asked << QStringLiteral("%1 [%2] <%3>").arg(p.Label1->text(), offered.join(QStringLiteral(", ")),
+                                                        line >= 0 ? p.ListBox1->item(line)->text() : QString());
+            if (answer == QLatin1String("="))
+                QTest::keyClick(p.ListBox1, Qt::Key_Return);
+            else
+                pickerSteps::choose(answer)(d);
+        });
+    }
+    QTest::mouseClick(e.f().BitBtn4, Qt::LeftButton);
+    QVERIFY2(seam.unexpected.isEmpty(), qPrintable(seam.unexpected.join(QLatin1Char('\n'))));
+    QCOMPARE(asked, questions);
+    QCOMPARE(seam.entries("tell"), QStringList());
+    QCOMPARE(e.game.LESPARTIES.size(), std::size_t{2});
+    int sum = 0;
+    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
         sum += e.game.JOUEUR[static_cast<std::size_t>(seat)].TOTAL;
     QCOMPARE(sum, 0);
 }

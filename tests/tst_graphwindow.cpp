@@ -7,6 +7,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cmath>
+
 using velmora::GraphMark;
 using velmora::GraphScale;
 
@@ -44,7 +46,9 @@ private slots:
     void hitTest_data();
     void hitTest();
     void plottedTotals();
-    void namesAtTheirVertex();
+    void legendNumbersAndNames();
+    void dealNumbersNeverCrowd();
+    void coloursReadOnLightAndDark();
     void nothingToPlotDrawsTheAxesAlone_data();
     void nothingToPlotDrawsTheAxesAlone();
     void hugeCounterStaysBounded();
@@ -165,9 +169,11 @@ void TestGraphWindow::plottedTotals()
     QCOMPARE(velmora::plottedValue(t, 4, 1), 0);
 }
 
-void TestGraphWindow::namesAtTheirVertex()
+// Three deals, five players: the legend names every player in his colour,
+// the deals are numbered under the axis, and each name stands at the end of
+// its curve, none over another.
+void TestGraphWindow::legendNumbersAndNames()
 {
-    // Three deals, five players: only seats 1 to 3 get their name written.
     const QList<QStringList> grid = {
         {"", "A", "B", "C", "D", "E"},
         {"1", "+40", "-10", "-10", "-10", "-10"},
@@ -175,31 +181,108 @@ void TestGraphWindow::namesAtTheirVertex()
         {"3", "+20", "-5", "-5", "+15", "-25"},
     };
     const auto totals = velmora::plottedTotals(cells(grid), 5, 3, 4);
+    const QColor ink(20, 20, 20);
     const velmora::GraphDrawing d =
-        velmora::graphDrawing(QSize(400, 300), 3, totals, {"A", "B", "C", "D", "E"}, kMeasure);
+        velmora::graphDrawing(QSize(400, 300), 3, totals, {"A", "B", "C", "D", "E"}, kMeasure, ink);
+    const GraphScale &s = d.scale;
+    const QRect plot = d.plot;
+    QCOMPARE(plot.left(), 0);
+    QCOMPARE(s.MAXX, plot.width() - 1);
+    QCOMPARE(s.MAXY, plot.height() - 1);
+    QVERIFY(plot.top() >= 12 && plot.bottom() <= 300 - 12 - 7 && plot.right() <= 400 - 6);
+
     const QList<GraphMark> texts = textsOf(d);
     QStringList written;
     for (const GraphMark &t : texts)
         written << t.text;
-    QCOMPARE(written, QStringList({"80", "0", "-25", "A", "B", "C"}));
-    const GraphScale &s = d.scale;
-    QCOMPARE(texts[0].from, QPoint(1, 1));
-    QCOMPARE(texts[1].from, QPoint(1, s.Y0));
-    QCOMPARE(texts[2].from, QPoint(1, s.MAXY - 12));
-    // Seat 2's name at its second vertex, in its colour.
-    QCOMPARE(texts[4].from, QPoint(s.MINX + s.INCREMENT * 2, velmora::graphVertex(s, 2, 2, -20).y()));
-    QCOMPARE(texts[4].colour, QColor(0, 204, 0));
-    // Axes in black, then each seat's curve from the origin of the zero line.
-    QCOMPARE(d.marks[3].from, QPoint(s.MINX, 1));
-    QCOMPARE(d.marks[3].to, QPoint(s.MINX, s.MAXY));
-    QCOMPARE(d.marks[4].to, QPoint(s.MAXX, s.Y0));
-    QCOMPARE(d.marks[5].from, QPoint(s.MINX, s.Y0));
-    QCOMPARE(d.marks[5].to, velmora::graphVertex(s, 1, 1, 40));
-    QCOMPARE(d.marks[5].colour, QColor(0, 0, 204));
-    int lines = 0;
-    for (const GraphMark &m : d.marks)
-        lines += m.kind == GraphMark::Kind::Line ? 1 : 0;
-    QCOMPARE(lines, 2 + 5 * 3);
+    QCOMPARE(written, QStringList({"A", "B", "C", "D", "E", "80", "0", "-25", "1", "2", "3", "A", "B", "C", "D", "E"}));
+    for (int n = 1; n <= 5; ++n) {
+        const GraphMark &legend = texts[n - 1];
+        const GraphMark &end = texts[10 + n];
+        QCOMPARE(legend.colour, velmora::seatColour(n));
+        QVERIFY(legend.from.y() + 12 <= plot.top());
+        QCOMPARE(end.colour, velmora::seatColour(n));
+        QCOMPARE(end.from.x(), plot.right() + 5);
+        QVERIFY(end.from.y() >= plot.top() && end.from.y() + 12 <= plot.bottom() + 1);
+        for (int other = n + 1; other <= 5; ++other)
+            QVERIFY2(std::abs(end.from.y() - texts[10 + other].from.y()) >= 12,
+                     qPrintable(QStringLiteral("names %1 and %2 overlap").arg(n).arg(other)));
+    }
+    // Seat 1's name where its curve ends: nothing needs to move it.
+    QCOMPARE(texts[11].from.y(), plot.top() + velmora::graphVertex(s, 1, 3, 20).y() - 6);
+    // The extreme labels and the deal numbers in the ink, the numbers under
+    // their deals.
+    QCOMPARE(texts[5].from, plot.topLeft() + QPoint(1, 1));
+    QCOMPARE(texts[6].from, plot.topLeft() + QPoint(1, s.Y0));
+    for (int m = 1; m <= 3; ++m) {
+        const GraphMark &number = texts[7 + m];
+        QCOMPARE(number.colour, ink);
+        QCOMPARE(number.from, QPoint(s.MINX + s.INCREMENT * m - 3, plot.bottom() + 10));
+    }
+    // Every curve from the origin of the zero line, shifted with the plot.
+    QList<QColor> curves;
+    for (const GraphMark &m : d.marks) {
+        if (m.kind == GraphMark::Kind::Line && m.from == plot.topLeft() + QPoint(s.MINX, s.Y0) && m.colour != ink) {
+            curves << m.colour;
+            if (m.colour == velmora::seatColour(1))
+                QCOMPARE(m.to, plot.topLeft() + velmora::graphVertex(s, 1, 1, 40));
+        }
+    }
+    QCOMPARE(curves.size(), 5);
+}
+
+// Many deals: the numbers under the axis leave room between them.
+void TestGraphWindow::dealNumbersNeverCrowd()
+{
+    const int deals = 120;
+    velmora::PlottedTotals totals{std::vector<std::int32_t>(deals, 0), std::vector<std::int32_t>(deals, 0),
+                                  std::vector<std::int32_t>(deals, 0)};
+    for (int m = 0; m < deals; ++m) {
+        totals[0][static_cast<std::size_t>(m)] = 10 * m;
+        totals[1][static_cast<std::size_t>(m)] = -5 * m;
+        totals[2][static_cast<std::size_t>(m)] = -5 * m;
+    }
+    const velmora::GraphDrawing d = velmora::graphDrawing(QSize(600, 400), deals, totals, {"A", "B", "C"}, kMeasure);
+    QList<GraphMark> numbers;
+    for (const GraphMark &t : textsOf(d)) {
+        if (t.from.y() > d.plot.bottom())
+            numbers << t;
+    }
+    QVERIFY(numbers.size() >= 5);
+    for (int i = 1; i < numbers.size(); ++i)
+        QVERIFY(numbers[i].from.x() >= numbers[i - 1].from.x() + kMeasure.width(numbers[i - 1].text) + 4);
+    // B and C end together: their names one over the other, not on top.
+    const QList<GraphMark> texts = textsOf(d);
+    QCOMPARE(std::abs(texts[texts.size() - 1].from.y() - texts[texts.size() - 2].from.y()), 12);
+}
+
+// The seven colours stay apart from one another, and read at a contrast of
+// at least 3 to 1 on a white page and on a dark window.
+void TestGraphWindow::coloursReadOnLightAndDark()
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const auto contrast = [&luminance](const QColor &a, const QColor &b) {
+        const double la = luminance(a) + 0.05;
+        const double lb = luminance(b) + 0.05;
+        return std::max(la, lb) / std::min(la, lb);
+    };
+    for (int n = 1; n <= 7; ++n) {
+        const QColor c = velmora::seatColour(n);
+        QVERIFY2(contrast(c, Qt::white) >= 3.0, qPrintable(QStringLiteral("seat %1 on white").arg(n)));
+        QVERIFY2(contrast(c, QColor(35, 38, 41)) >= 3.0, qPrintable(QStringLiteral("seat %1 on dark").arg(n)));
+        for (int other = n + 1; other <= 7; ++other) {
+            const QColor o = velmora::seatColour(other);
+            const int distance = std::abs(c.hue() - o.hue());
+            QVERIFY2(std::min(distance, 360 - distance) >= 20,
+                     qPrintable(QStringLiteral("seats %1 and %2 alike").arg(n).arg(other)));
+        }
+    }
 }
 
 void TestGraphWindow::nothingToPlotDrawsTheAxesAlone_data()
@@ -220,9 +303,15 @@ void TestGraphWindow::nothingToPlotDrawsTheAxesAlone()
     const auto totals = velmora::plottedTotals(cells(grid), 3, nbxy, 4);
     const velmora::GraphDrawing d = velmora::graphDrawing(QSize(300, 200), nbxy, totals, {"A", "B", "C"}, kMeasure);
     QVERIFY(!d.scale.hasCurves());
-    QCOMPARE(d.marks.size(), std::size_t(3));
-    QCOMPARE(d.marks[0].text, QStringLiteral("0"));
-    QCOMPARE(d.scale.Y0, 199 / 2);
+    // The legend, then the zero and the two axes in black.
+    std::vector<GraphMark> axes;
+    for (const GraphMark &m : d.marks) {
+        if (m.colour == QColor(0, 0, 0))
+            axes.push_back(m);
+    }
+    QCOMPARE(axes.size(), std::size_t(3));
+    QCOMPARE(axes[0].text, QStringLiteral("0"));
+    QCOMPARE(d.scale.Y0, (d.plot.height() - 1) / 2);
     QVERIFY(d.scale.INCREMENT >= 2);
 }
 
@@ -296,11 +385,14 @@ void TestGraphWindow::pressShowsNoteWhileHeld()
     TFormGraph form(g, &grid, [] { return QStringLiteral("3"); }, &note);
     form.showFromMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.paintBox()->geometry(), QRect(8, 8, 585, 416));
+    // Opened larger than its design size, the drawing following it.
+    QVERIFY(form.width() >= 600 && form.height() >= 436);
+    QCOMPARE(form.paintBox()->geometry(), QRect(8, 8, form.width() - 15, form.height() - 20));
     form.paintBox()->repaint();
     const GraphScale s = form.scale();
     QCOMPARE(s.NBXY, 3);
-    QCOMPARE(s.MAXX, 584);
+    QCOMPARE(s.MAXX, form.plotArea().width() - 1);
+    QVERIFY(form.plotArea().right() < form.paintBox()->width() - 6);
 
     const QPoint at(s.MINX + s.INCREMENT + s.INCREMENT / 2, 100);
     note.resize(264, 142);
@@ -329,8 +421,25 @@ void TestGraphWindow::pressShowsNoteWhileHeld()
     // Resizing rescales at the next painting.
     form.resize(400, 300);
     form.paintBox()->repaint();
-    QCOMPARE(form.scale().MAXX, 400 - 15 - 1);
-    QCOMPARE(form.scale().MAXY, 300 - 20 - 1);
+    QCOMPARE(form.paintBox()->size(), QSize(400 - 15, 300 - 20));
+    QCOMPARE(form.scale().MAXX, form.plotArea().width() - 1);
+    QCOMPARE(form.scale().MAXY, form.plotArea().height() - 1);
+    QVERIFY(form.plotArea().width() < 400 - 15 && form.plotArea().height() < 300 - 20);
+
+    // The axes take the window's text colour: black on light, light on dark.
+    QPalette dark = form.palette();
+    dark.setColor(QPalette::Window, QColor(35, 38, 41));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    form.setPalette(dark);
+    const QImage drawn = form.paintBox()->grab().toImage();
+    const QPoint onAxis = form.plotArea().topLeft() + QPoint(form.scale().MINX, form.scale().MAXY / 2);
+    QCOMPARE(QColor(drawn.pixel(onAxis)), QColor(230, 230, 230));
+
+    // Escape closes it.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
 }
 
 void TestGraphWindow::opensFromThreeDeals()

@@ -141,6 +141,9 @@ private slots:
     void cancellation_data();
     void cancellation();
     void wiredToTheMainWindow();
+    void deleteCancelsTheCurrentDeal_data();
+    void deleteCancelsTheCurrentDeal();
+    void dealRowMarks();
     void titlesStayInPlaceWhileScrolled();
     void cancelledDealLeavesTheGame();
     void dealDates_data();
@@ -250,7 +253,7 @@ void TestGridGestures::rightPressShowsNote()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
 
     QPoint at = t.centre(std::max(column, 0), std::max(row, 0));
@@ -275,7 +278,7 @@ void TestGridGestures::noteSize()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
     QTest::mousePress(t.grid.viewport(), Qt::RightButton, {}, t.centre(1, 1));
     QCOMPARE(note.lines().size(), 3);
@@ -305,7 +308,7 @@ void TestGridGestures::leftPressShowsNoNote()
     t.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.grid));
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
     QTest::mousePress(t.grid.viewport(), Qt::LeftButton, {}, t.centre(1, 0));
     QVERIFY(!note.isVisible());
@@ -323,7 +326,7 @@ void TestGridGestures::scrolledGridGivesTheRowShown()
     t.grid.scrollToBottom();
     QTest::qWait(0);
     TPostIt note;
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note);
+    GridGestures gestures(t.game, &t.grid, &note);
     gestures.watchGridViewport();
     const QPoint at = t.centre(2, 38);
     QVERIFY(t.grid.viewport()->rect().contains(at));
@@ -368,7 +371,7 @@ void TestGridGestures::cancellation()
     std::function<void(const GridGestures::Rows &)> redisplay;
     if (withRedisplay)
         redisplay = [&redisplayed](const GridGestures::Rows &rows) { redisplayed << rows; };
-    GridGestures gestures(t.game, &t.grid, [&t] { return t.counter; }, &note, redisplay);
+    GridGestures gestures(t.game, &t.grid, &note, redisplay);
     gestures.watchGridViewport();
 
     seam_.answers = {answer};
@@ -404,8 +407,11 @@ void TestGridGestures::cancellation()
         QCOMPARE(t.cell(0, 2), QStringLiteral("2"));
         return;
     }
-    // Row 2 is blank, the others hold plain totals.
-    for (int c = 0; c < 5; ++c)
+    // Row 2 keeps its number and says it was cancelled, the others hold
+    // plain totals.
+    QCOMPARE(t.cell(0, 2), QStringLiteral("2"));
+    QCOMPARE(t.cell(1, 2), QStringLiteral("annulée"));
+    for (int c = 2; c < 5; ++c)
         QCOMPARE(t.cell(c, 2), QString());
     QCOMPARE(t.cell(0, 3), QStringLiteral("3"));
     for (int n = 1; n <= 4; ++n)
@@ -430,7 +436,7 @@ void TestGridGestures::wiredToTheMainWindow()
 
     TPostIt note;
     GridGestures gestures(
-        game, form.StringGrid1, [&form] { return form.Edit13->text(); }, &note,
+        game, form.StringGrid1, &note,
         [&form](const GridGestures::Rows &rows) {
             form.showLoadedGame(velmora::wholeNumberOrZero(form.Edit13->text().toStdString()), rows);
         });
@@ -457,13 +463,91 @@ void TestGridGestures::wiredToTheMainWindow()
     seam_.answers = {true};
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(3, 3));
     QVERIFY(!game.LESPARTIES[3].VISIBLE);
-    QCOMPARE(grid->item(3, 0) ? grid->item(3, 0)->text() : QString(), QString());
+    QCOMPARE(grid->item(3, 0) ? grid->item(3, 0)->text() : QString(), QStringLiteral("3"));
+    QCOMPARE(grid->item(3, 1) ? grid->item(3, 1)->text() : QString(), QStringLiteral("annulée"));
     // The score fields show the totals after deal 2, the last that counts.
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(form.scoreField(n)->text(), QString::number(game.JOUEUR[static_cast<std::size_t>(n)].TOTAL));
     QCOMPARE(form.Edit13->text(), QStringLiteral("3"));
 
     form.hooks = {};
+}
+
+void TestGridGestures::deleteCancelsTheCurrentDeal_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("cancelled");
+
+    QTest::newRow("deal 2, Yes") << 2 << true << QStringList{"suppression|Annuler la donne n° 2 ?"} << true;
+    QTest::newRow("deal 2, No") << 2 << false << QStringList{"suppression|Annuler la donne n° 2 ?"} << false;
+    QTest::newRow("deal 3, Yes") << 3 << true << QStringList{"suppression|Annuler la donne n° 3 ?"} << true;
+    QTest::newRow("a deal already cancelled: no question") << 1 << true << QStringList{} << false;
+}
+
+// Delete on a deal's row asks and cancels that deal through the window's
+// own cancellation, one step that can be undone.
+void TestGridGestures::deleteCancelsTheCurrentDeal()
+{
+    QFETCH(int, row);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, cancelled);
+
+    Table t;
+    t.add(kDeal1);
+    t.add(kDeal2);
+    t.add(kDeal3);
+    t.game.LESPARTIES[1].VISIBLE = false;
+    TPostIt note;
+    GridGestures gestures(t.game, &t.grid, &note);
+    QList<int> cancels;
+    gestures.setCancelCommand([&cancels](int k) { cancels << k; });
+    gestures.watchGridKeys();
+    t.grid.setCurrentCell(row, 2);
+    seam_.answers = {answer};
+    QTest::keyClick(&t.grid, Qt::Key_Delete);
+    QCOMPARE(seam_.asked, asked);
+    QCOMPARE(cancels, cancelled ? QList<int>{row} : QList<int>{});
+    // Other keys are the grid's own.
+    QTest::keyClick(&t.grid, Qt::Key_Down);
+    QCOMPARE(t.grid.currentRow(), std::min(row + 1, 3));
+}
+
+// A deal's row says who took (bold) and who sat out (a dash); a cancelled
+// deal's row keeps its number and says so.
+void TestGridGestures::dealRowMarks()
+{
+    Game game;
+    game.NOMBRE = 4;
+    game.MORTS = 1;
+    for (int n = 1; n <= 5; ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = std::string(1, char('A' + n - 1));
+    game.storeDeal(1, DealBuilder().contrat(2).points(45).bouts(2).roles(2, 0, 1));
+    game.storeDeal(2, DealBuilder().contrat(2).points(45).bouts(2).roles(3, 0, 2));
+    game.storeDeal(3, DealBuilder().contrat(2).points(30).bouts(2).roles(5, 0, 3));
+    game.LESPARTIES[2].VISIBLE = false;
+    QTableWidget grid(4, 6);
+    const auto rowOf = [&grid](int row) {
+        QStringList out;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QTableWidgetItem *item = grid.item(row, c);
+            const QString text = item ? item->text() : QString();
+            out << (item && item->font().bold() ? QStringLiteral("*") + text : text);
+        }
+        return out;
+    };
+    velmora::writeReplayedRows(&grid, game, game.replayDeals(), true);
+    QCOMPARE(rowOf(1), (QStringList{"1", "–", "*+174", "-58", "-58", "-58"}));
+    QCOMPARE(rowOf(2), (QStringList{"2", "annulée", "", "", "", ""}));
+    QCOMPARE(rowOf(3), (QStringList{"3", "+72", "+246", "–", "+14", "*-274"}));
+    // Written again after the game changed: the marks follow the deals.
+    game.LESPARTIES[2].VISIBLE = true;
+    game.LESPARTIES[1].PRENEUR = 3;
+    velmora::writeReplayedRows(&grid, game, game.replayDeals(), true);
+    QCOMPARE(rowOf(1), (QStringList{"1", "–", "-58", "*+174", "-58", "-58"}));
+    QCOMPARE(rowOf(2), (QStringList{"2", "-58", "–", "*+348", "-116", "-116"}));
 }
 
 void TestGridGestures::titlesStayInPlaceWhileScrolled()
@@ -479,7 +563,7 @@ void TestGridGestures::titlesStayInPlaceWhileScrolled()
     }
     form.showLoadedGame(40, game.replayDeals());
     TPostIt note;
-    GridGestures gestures(game, form.StringGrid1, [&form] { return form.Edit13->text(); }, &note);
+    GridGestures gestures(game, form.StringGrid1, &note);
     form.hooks.gridMouseDown = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseDown(e); };
     form.hooks.gridMouseUp = [&gestures](QMouseEvent *e) { gestures.StringGrid1MouseUp(e); };
     form.show();

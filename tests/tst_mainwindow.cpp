@@ -2,6 +2,8 @@
 #include "scripteddialogs.h"
 #include "tablefixture.h"
 #include "storage/settings.h"
+#include "keyboard.h"
+#include "ui/deadselector.h"
 #include "ui/mainwindow.h"
 #include "ui/namepicker.h"
 #include "ui/scoredialog.h"
@@ -151,6 +153,10 @@ private slots:
     void cardPointsMemo();
     void addingADeal_data();
     void addingADeal();
+    void deadSelectorFollowsTheTable_data();
+    void deadSelectorFollowsTheTable();
+    void keysAfterAStoredDeal_data();
+    void keysAfterAStoredDeal();
     void aSeatAfterAnEmptyOneSitsOut();
     void aNameOfBlanksNamesNobody();
     void runningTotalsAndTitleRow();
@@ -161,6 +167,7 @@ private slots:
     void keys();
     void linkAndGridHooks();
     void resizingMovesOnlyTheGrid();
+    void longNamesShowTheirBeginning();
     void restoreAtStart_data();
     void restoreAtStart();
     void loadedGameDisplay();
@@ -353,22 +360,30 @@ void TestMainWindow::seats_data()
     QTest::newRow("emptying seat 4") << all + QStringList{"erase Edit4", "done Edit4"}
                                      << QStringList{"Edit1", "Edit7", "Edit2", "Edit8", "Edit3", "Edit9", "Edit4"} << 5
                                      << 0 << QStringList{"", "A", "B", "C", ""} << QStringList{"A", "B", "C", "", "", "", ""};
-    QTest::newRow("emptying seat 5") << all + QStringList{"erase Edit5", "done Edit5"} << allShown.mid(0, 9) << 6 << 0
+    // Four names leave room for one dead seat at most: two become one.
+    QTest::newRow("emptying seat 5") << all + QStringList{"erase Edit5", "done Edit5"} << allShown.mid(0, 9) << 6 << 1
                                      << QStringList{"", "A", "B", "C", "D", ""}
                                      << QStringList{"A", "B", "C", "D", "", "", ""};
     QTest::newRow("emptying seat 6 keeps the dead selector")
         << all.mid(0, 12) + QStringList{"erase Edit6", "done Edit6"} << allShown.mid(0, 11) << 6 << 1
         << QStringList{"", "A", "B", "C", "D", "E"} << QStringList{"A", "B", "C", "D", "E", "", ""};
-    QTest::newRow("emptying seat 7 presses one dead and hides its own field")
-        << all + QStringList{"erase Edit14", "done Edit14"} << allShown.mid(0, 12) << 7 << 1
+    // Two out of six still leave four players: the count stays.
+    QTest::newRow("emptying seat 7 hides its own field and keeps two dead")
+        << all + QStringList{"erase Edit14", "done Edit14"} << allShown.mid(0, 12) << 7 << 2
         << QStringList{"", "A", "B", "C", "D", "E", "F"} << QStringList{"A", "B", "C", "D", "E", "F", ""};
     QTest::newRow("emptying seat 1 hides nothing")
         << all.mid(0, 4) + QStringList{"erase Edit1", "done Edit1"}
         << QStringList{"Edit1", "Edit7", "Edit2", "Edit8", "Edit3"} << 4 << 0 << QStringList{"", "", "B", ""}
         << QStringList{"", "B", "", "", "", "", ""};
-    QTest::newRow("the dead selector set by hand")
-        << QStringList{"dead 2"} << QStringList{"Edit1", "Edit2", "Edit3"} << 4 << 2 << QStringList{"", "", "", ""}
+    QTest::newRow("a dead count three seats cannot play is not offered")
+        << QStringList{"dead 2"} << QStringList{"Edit1", "Edit2", "Edit3"} << 4 << 0 << QStringList{"", "", "", ""}
         << QStringList{"", "", "", "", "", "", ""};
+    QTest::newRow("the dead selector set by hand")
+        << all.mid(0, 10) + QStringList{"dead 2"} << allShown.mid(0, 11) << 6 << 2
+        << QStringList{"", "A", "B", "C", "D", "E"} << QStringList{"A", "B", "C", "D", "E", "", ""};
+    QTest::newRow("a letter typed and erased in the sixth name keeps two dead")
+        << all + QStringList{"type Edit6 x", "erase1 Edit6", "done Edit6"} << allShown << 8 << 2
+        << QStringList{"", "A", "B", "C", "D", "E", "F", "G"} << QStringList{"A", "B", "C", "D", "E", "F", "G"};
 }
 
 void TestMainWindow::seats()
@@ -393,6 +408,8 @@ void TestMainWindow::seats()
             typeInto(field, w[2]);
         else if (w[0] == QStringLiteral("done"))
             editingDone(field);
+        else if (w[0] == QStringLiteral("erase1"))
+            QTest::keyClick(field, Qt::Key_Backspace);
         else
             erase(field);
     }
@@ -508,13 +525,18 @@ void TestMainWindow::addingADeal_data()
     QTest::newRow("five names and one dead") << five << 1 << 45 << 2 << 2 << QStringList{"Anne", "Emma"} << 4 << 1
                                              << QStringList{taker, dead}
                                              << QStringList{"+174", "-58", "-58", "-58", "0"} << 1;
+    // At six and seven seats the dead seats are asked first.
     QTest::newRow("six names: one dead pressed by the sixth")
         << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred"} << -1 << 45 << 2 << 2
-        << QStringList{"Anne", "Bruno", "Fred"} << 5 << 1 << QStringList{taker, partner, dead}
+        << QStringList{"Fred", "Anne", "Bruno"} << 5 << 1 << QStringList{dead, taker, partner}
         << QStringList{"+116", "+58", "-58", "-58", "-58", "0"} << 1;
+    QTest::newRow("six names, two dead pressed")
+        << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred"} << 2 << 45 << 2 << 2
+        << QStringList{"Fred", "Emma", "Anne"} << 4 << 2 << QStringList{dead, second, taker}
+        << QStringList{"+174", "-58", "-58", "-58", "0", "0"} << 2;
     QTest::newRow("seven names and two dead")
         << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred", "Gina"} << -1 << 45 << 2 << 2
-        << QStringList{"Anne", "Bruno", "Gina", "Fred"} << 5 << 2 << QStringList{taker, partner, dead, second}
+        << QStringList{"Gina", "Fred", "Anne", "Bruno"} << 5 << 2 << QStringList{dead, second, taker, partner}
         << QStringList{"+116", "+58", "-58", "-58", "-58", "0", "0"} << 2;
     QTest::newRow("four names and two dead fall back to none")
         << QStringList{"Anne", "Bruno", "Claire", "Denis"} << 2 << 45 << 2 << 2 << QStringList{"Anne"} << 4 << 0
@@ -561,9 +583,164 @@ void TestMainWindow::addingADeal()
         QCOMPARE(p.f().scoreField(n)->palette().color(QPalette::Text), expected);
     }
     QCOMPARE(p.f().Edit13->text(), QStringLiteral("1"));
-    QCOMPARE(p.gridRow(1).mid(0, totals.size() + 1), QStringList{"1"} + totals);
+    // The grid shows a dash for the seats that sat the deal out.
+    QStringList row = QStringList{"1"} + totals;
+    for (int n = 1; n <= totals.size(); ++n) {
+        if (velmora::sitsOut(p.game.LESPARTIES[1], n, p.game.MORTS))
+            row[n] = QStringLiteral("–");
+    }
+    QCOMPARE(p.gridRow(1).mid(0, totals.size() + 1), row);
+    int sum = 0;
+    for (const QString &total : totals)
+        sum += total.toInt();
+    QCOMPARE(sum, 0);
     QCOMPARE(p.f().StringGrid1->rowCount(), 2);
     QVERIFY(p.game.VMCHANGE);
+}
+
+void TestMainWindow::deadSelectorFollowsTheTable_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("dead");  // pressed by hand once the names are typed
+    QTest::addColumn<QString>("edit");
+
+    for (int names = 3; names <= 7; ++names) {
+        for (int dead = 0; dead <= 2; ++dead) {
+            for (const char *edit : {"none", "a name added", "the last name erased", "a letter typed and erased",
+                                     "a letter typed and erased in the sixth name"}) {
+                if ((names == 7 && QByteArray(edit) == "a name added") ||
+                    (names < 6 && QByteArray(edit).endsWith("sixth name")))
+                    continue;
+                QTest::addRow("%d names, %d pressed, %s", names, dead, edit) << names << dead << QString::fromLatin1(edit);
+            }
+        }
+    }
+}
+
+// Whatever the names and the count pressed, the selector offers only the
+// counts that leave three to five players, keeps the count while it fits,
+// and the next deal is played by three to five and gives and takes as much.
+void TestMainWindow::deadSelectorFollowsTheTable()
+{
+    QFETCH(int, names);
+    QFETCH(int, dead);
+    QFETCH(QString, edit);
+    const QStringList seven{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred", "Gina"};
+    ScriptedDialogs seam;
+    Program p;
+    nameSeats(p.f(), seven.mid(0, names));
+    const int byNames = p.f().deadSelector->checkedId();
+    QTest::mouseClick(p.f().deadSelector->button(dead), Qt::LeftButton);
+    const bool fits = names - dead >= 3 && names - dead <= 5;
+    QCOMPARE(p.f().deadSelector->checkedId(), fits ? dead : byNames);
+    const int chosen = p.f().deadSelector->checkedId();
+
+    QLineEdit *last = p.f().nameField(names);
+    if (edit == QLatin1String("a name added")) {
+        typeInto(p.f().nameField(names + 1), QStringLiteral("Zoe"));
+        editingDone(p.f().nameField(names + 1));
+    } else if (edit == QLatin1String("the last name erased")) {
+        erase(last);
+        editingDone(last);
+    } else if (edit.startsWith(QLatin1String("a letter typed and erased"))) {
+        QLineEdit *field = edit.endsWith(QLatin1String("sixth name")) ? p.f().nameField(6) : last;
+        field->setCursorPosition(field->text().size());
+        typeInto(field, QStringLiteral("x"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        editingDone(field);
+    }
+    const int seats = velmora::tableSeats(p.f());
+    const int shown = p.f().deadSelector->checkedId();
+    QVERIFY2(seats - shown >= 3 && seats - shown <= 5, qPrintable(QStringLiteral("%1 seats, %2 out").arg(seats).arg(shown)));
+    for (int d = 0; d <= 2; ++d)
+        QCOMPARE(p.f().deadSelector->button(d)->isEnabled(), seats - d >= 3 && seats - d <= 5);
+    if (seats - chosen >= 3 && seats - chosen <= 5)
+        QCOMPARE(shown, chosen);
+
+    // Any answer to every question: the line offered first, or the one
+    // already selected.
+    for (int question = 0; question < 4; ++question) {
+        seam.modalSteps.push_back([](QDialog &d) {
+            TFormQui &picker = pickerSteps::picker(d);
+            if (picker.selectedLine() < 0)
+                picker.ListBox1->setCurrentRow(0);
+            QTest::mouseClick(picker.OKBtn, Qt::LeftButton);
+        });
+    }
+    seam.modalSteps.push_front(enterDeal(deal(QStringLiteral("45"))));
+    QTest::mouseClick(p.f().BitBtn4, Qt::LeftButton);
+    QCOMPARE(seam.entries(QStringLiteral("tell")), QStringList());
+    QCOMPARE(p.game.LESPARTIES.size(), std::size_t{2});
+    QVERIFY(p.game.NOMBRE >= 3 && p.game.NOMBRE <= 5);
+    QCOMPARE(int(p.game.NOMBRE) + int(p.game.MORTS), seats);
+    int sum = 0;
+    for (int n = 1; n <= velmora::kMaxSeats; ++n)
+        sum += p.game.JOUEUR[static_cast<std::size_t>(n)].TOTAL;
+    QCOMPARE(sum, 0);
+}
+
+void TestMainWindow::keysAfterAStoredDeal_data()
+{
+    // Steps: "focus Edit2", "type x", "key Ctrl+Z", "key Return".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("deals");     // deals in the game afterwards
+    QTest::addColumn<QString>("name");  // seat 2's name field afterwards
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("the focus is on Ajouter un score") << QStringList{} << 1 << "Bruno" << "BitBtn4";
+    QTest::newRow("keys typed next rename nobody") << QStringList{"type a30p"} << 1 << "Bruno" << "BitBtn4";
+    QTest::newRow("Return opens the next deal") << QStringList{"open Return"} << 1 << "Bruno" << "BitBtn4";
+    QTest::newRow("Ctrl+Z undoes the deal") << QStringList{"key Ctrl+Z"} << 0 << "Bruno" << "BitBtn4";
+    QTest::newRow("Ctrl+Z in a name confirmed undoes the deal")
+        << QStringList{"focus Edit2", "key Ctrl+Z"} << 0 << "Bruno" << "BitBtn4";
+    QTest::newRow("Ctrl+Z in a name being typed undoes the typing")
+        << QStringList{"focus Edit2", "type x", "key Ctrl+Z"} << 1 << "Bruno" << "Edit2";
+    QTest::newRow("typing confirmed by Return, then Ctrl+Z undoes the deal")
+        << QStringList{"focus Edit2", "type x", "key Return", "key Ctrl+Z"} << 0 << "Brunox" << "BitBtn4";
+    QTest::newRow("Ctrl+Shift+Z in a name confirmed redoes the deal")
+        << QStringList{"key Ctrl+Z", "focus Edit2", "key Ctrl+Shift+Z"} << 1 << "Bruno" << "BitBtn4";
+    QTest::newRow("Ctrl+Y in a name confirmed redoes the deal")
+        << QStringList{"key Ctrl+Z", "focus Edit2", "key Ctrl+Y"} << 1 << "Bruno" << "BitBtn4";
+    QTest::newRow("Ctrl+Z in the counter undoes the deal")
+        << QStringList{"focus Edit13", "key Ctrl+Z"} << 0 << "Bruno" << "BitBtn4";
+}
+
+void TestMainWindow::keysAfterAStoredDeal()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, deals);
+    QFETCH(QString, name);
+    QFETCH(QString, focus);
+    ScriptedDialogs seam;
+    Program p;
+    p.f().show();
+    p.f().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.f()));
+    p.f().Edit1->setFocus();
+    nameSeats(p.f(), {"Anne", "Bruno", "Claire", "Denis"});
+    addDeal(p, seam, deal(QStringLiteral("45")), {"Bruno"});
+    QCOMPARE(p.game.LESPARTIES.size(), std::size_t{2});
+
+    for (const QString &step : steps) {
+        const QString what = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("focus"))) {
+            QWidget *field = p.f().findChild<QLineEdit *>(what);
+            field->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+        } else if (step.startsWith(QLatin1String("type"))) {
+            QVERIFY(keyboard::type(what));
+        } else {
+            if (step.startsWith(QLatin1String("open")))
+                seam.modalSteps.push_back([](QDialog &d) { d.reject(); });
+            const QKeyCombination key = QKeySequence::fromString(what)[0];
+            QVERIFY(keyboard::press(key.key(), key.keyboardModifiers()));
+        }
+    }
+    QVERIFY(seam.modalSteps.empty());
+    QCOMPARE(int(p.game.LESPARTIES.size()) - 1, deals);
+    QCOMPARE(p.f().Edit2->text(), name);
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+    QCOMPARE(seam.entries(QStringLiteral("modal")).size(), steps.contains(QStringLiteral("open Return")) ? 2 : 1);
 }
 
 void TestMainWindow::aSeatAfterAnEmptyOneSitsOut()
@@ -572,12 +749,13 @@ void TestMainWindow::aSeatAfterAnEmptyOneSitsOut()
     Program p;
     nameSeats(p.f(), {"Anne", "Bruno", "Claire", "Denis", "Emma"});
     erase(p.f().Edit4);  // Edit5 is hidden but keeps "Emma"
-    addDeal(p, seam, deal(QStringLiteral("45")), {"Emma"});
+    addDeal(p, seam, deal(QStringLiteral("45")), {"Anne"});
     QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(int(p.game.NOMBRE), 3);
-    QCOMPARE(seam.entries("picker"), QStringList{"Qui était le preneur ? [Anne, Bruno, Claire, Emma]"});
-    // The share-out covers seats 1 to 3 only: the taker in seat 5 gets nothing.
-    QCOMPARE(p.scores(5), (QStringList{"-58", "-58", "-58", "0", "0"}));
+    // Seats 1 to 3 play: Emma's name beyond the empty seat is not offered,
+    // so the deal gives and takes as much.
+    QCOMPARE(seam.entries("picker"), QStringList{"Qui était le preneur ? [Anne, Bruno, Claire]"});
+    QCOMPARE(p.scores(5), (QStringList{"+116", "-58", "-58", "0", "0"}));
 }
 
 // Blanks alone name nobody: the seat counts as empty at the table, in the
@@ -803,6 +981,44 @@ void TestMainWindow::resizingMovesOnlyTheGrid()
     QTRY_COMPARE(p.f().StringGrid1->geometry(), QRect(304, 16, 561, 522));
     QCOMPARE(p.f().BitBtn1->geometry(), QRect(12, 464, 89, 33));
     QCOMPARE(p.f().StringGrid1->columnWidth(1), width);
+
+    // Once the seats have shared the grid out, its columns follow the
+    // window as it grows or shrinks.
+    TStringGrid *grid = p.f().StringGrid1;
+    typeInto(p.f().Edit4, QStringLiteral("D"));
+    for (const int wider : {300, -150}) {
+        p.f().resize(p.f().width() + wider, p.f().height());
+        QTRY_COMPARE(grid->width(), p.f().centralWidget()->width() - 304 - 14);
+        for (int col = 0; col < 5; ++col)
+            QCOMPARE(grid->columnWidth(col), grid->clientWidth() / 5);
+    }
+}
+
+// A name longer than its field reads from its beginning once nobody types
+// in it: after it is typed, and when a game is loaded.
+void TestMainWindow::longNamesShowTheirBeginning()
+{
+    const QString name = QStringLiteral("Marie-Christine de La Tour-Maubourg");
+    writeFile(path("longue.vms"), "[general]\n1=" + name.toUtf8() +
+                                      "\n2=Bruno\n3=Claire\nmorts=0\nnombre=3\nparties=1\n\n"
+                                      "[1]\npreneur=1\nmort2=0\npoints=45\nnbbouts=2\ncontrat=2\n");
+    ScriptedDialogs seam;
+    {
+        Program p;
+        p.f().show();
+        p.f().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p.f()));
+        p.f().Edit1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p.f().Edit1));
+        QVERIFY(keyboard::type(name));
+        QCOMPARE(p.f().Edit1->cursorPosition(), int(name.size()));
+        QVERIFY(keyboard::press(Qt::Key_Tab));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p.f().Edit2));
+        QCOMPARE(p.f().Edit1->cursorPosition(), 0);
+    }
+    Program loaded({path("longue.vms")});
+    QCOMPARE(loaded.f().Edit1->text(), name);
+    QCOMPARE(loaded.f().Edit1->cursorPosition(), 0);
 }
 
 void TestMainWindow::restoreAtStart_data()
@@ -879,9 +1095,15 @@ void TestMainWindow::loadedGameDisplay()
         QCOMPARE(p.f().StringGrid1->columnCount(), 5);
         QCOMPARE(p.f().StringGrid1->rowCount(), 3);
         QCOMPARE(p.gridRow(0), (QStringList{"", "Anne", "Bruno", "Claire", "Denis"}));
-        QCOMPARE(p.gridRow(1), (QStringList{"1", "-58", "174", "-58", "-58"}));
-        QCOMPARE(p.gridRow(2), (QStringList{"2", "-30", "202", "-142", "-30"}));
-        QCOMPARE(p.scores(4), (QStringList{"-30", "202", "-142", "-30"}));
+        // Restored at start, the totals read as after a new deal: "+"
+        // above zero, red below zero, blue otherwise.
+        QCOMPARE(p.gridRow(1), (QStringList{"1", "-58", "+174", "-58", "-58"}));
+        QCOMPARE(p.gridRow(2), (QStringList{"2", "-30", "+202", "-142", "-30"}));
+        QCOMPARE(p.scores(4), (QStringList{"-30", "+202", "-142", "-30"}));
+        for (int n = 1; n <= 4; ++n)
+            QCOMPARE(p.f().scoreField(n)->palette().color(QPalette::Text), n == 2 ? kBlue : kRed);
+        QVERIFY(p.f().StringGrid1->item(1, 2)->font().bold());  // Bruno took deal 1
+        QVERIFY(!p.f().StringGrid1->item(1, 1)->font().bold());
         QCOMPARE(p.f().Edit13->text(), QStringLiteral("2"));
         QCOMPARE(p.shownFields(), (QStringList{"Edit1", "Edit7", "Edit2", "Edit8", "Edit3", "Edit9", "Edit4", "Edit10"}));
         QVERIFY(p.f().SpeedButton3->isChecked());
@@ -892,17 +1114,19 @@ void TestMainWindow::loadedGameDisplay()
         QCOMPARE(p.f().StringGrid1->columnCount(), 6);
         QCOMPARE(p.f().StringGrid1->rowCount(), 4);
         QVERIFY(p.f().SpeedButton1->isChecked());
-        QCOMPARE(p.gridRow(1), (QStringList{"1", "174", "-58", "-58", "-58", "0"}));
-        QCOMPARE(p.gridRow(2), (QStringList{"", "", "", "", "", ""}));
-        QCOMPARE(p.gridRow(3), (QStringList{"3", "174", "-83", "17", "-83", "-25"}));
-        QCOMPARE(p.scores(5), (QStringList{"174", "-83", "17", "-83", "-25"}));
+        // A dash where a player sat the deal out; the cancelled deal keeps
+        // its number.
+        QCOMPARE(p.gridRow(1), (QStringList{"1", "+174", "-58", "-58", "-58", "–"}));
+        QCOMPARE(p.gridRow(2), (QStringList{"2", "annulée", "", "", "", ""}));
+        QCOMPARE(p.gridRow(3), (QStringList{"3", "–", "-83", "+17", "-83", "-25"}));
+        QCOMPARE(p.scores(5), (QStringList{"+174", "-83", "+17", "-83", "-25"}));
 
         // The display a cancellation reuses: the game shown again from a replay.
         p.game.LESPARTIES[1].VISIBLE = false;
         const auto rows = p.game.replayDeals();
         p.f().showLoadedGame(3, rows);
-        QCOMPARE(p.gridRow(1).first(), QString());
-        QCOMPARE(p.gridRow(3), (QStringList{"3", "0", "-25", "75", "-25", "-25"}));
+        QCOMPARE(p.gridRow(1).mid(0, 2), (QStringList{"1", "annulée"}));
+        QCOMPARE(p.gridRow(3), (QStringList{"3", "–", "-25", "75", "-25", "-25"}));
     }
 }
 
@@ -1048,7 +1272,7 @@ void TestMainWindow::saveOnClose()
     if (saved) {
         ScriptedDialogs again;
         Program q({path("partie.vms")});
-        QCOMPARE(q.gridRow(1), (QStringList{"1", "-58", "174", "-58", "-58"}));
+        QCOMPARE(q.gridRow(1), (QStringList{"1", "-58", "+174", "-58", "-58"}));
     }
 }
 

@@ -52,6 +52,8 @@ private slots:
     void qui();
     void roles_data();
     void roles();
+    void escapeInEachQuestion_data();
+    void escapeInEachQuestion();
     void refusalsUseTheErrorIcon();
     void picksAgainFromTheTakerAfterARefusal();
 };
@@ -254,23 +256,35 @@ void TestNamePicker::roles_data()
         << 4 << 1 << five << QStringList{"Bruno", "Emma"} << true << QList<int>{2, 0, 5, 0}
         << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
                        question(kDead, "Anne, Claire, Denis, Emma")};
-    QTest::newRow("five seats and two dead: four questions")
-        << 5 << 2 << seven << QStringList{"Claire", "Anne", "Gina", "Emma"} << true << QList<int>{3, 1, 7, 5}
-        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
-                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
-                       question(kDead, "Bruno, Denis, Emma, Fred, Gina"),
-                       question(kSecondDead, "Bruno, Denis, Emma, Fred")};
-    QTest::newRow("four seats and two dead")
+    // At six and seven seats the dead seats come first, then the taker and
+    // the partner among the players of the deal.
+    QTest::newRow("seven seats: the dead, then the taker and the partner")
+        << 5 << 2 << seven << QStringList{"Gina", "Emma", "Claire", "Anne"} << true << QList<int>{3, 1, 7, 5}
+        << QStringList{question(kDead, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       question(kSecondDead, "Anne, Bruno, Claire, Denis, Emma, Fred"),
+                       question(kTaker, "Anne, Bruno, Claire, Denis, Fred"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Fred")};
+    QTest::newRow("six seats and two dead: the dead, then the taker")
         << 4 << 2 << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred"}
-        << QStringList{"Fred", "Anne", "Bruno"} << true << QList<int>{6, 0, 1, 2}
-        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma, Fred"),
-                       question(kDead, "Anne, Bruno, Claire, Denis, Emma"),
-                       question(kSecondDead, "Bruno, Claire, Denis, Emma")};
+        << QStringList{"Anne", "Bruno", "Fred"} << true << QList<int>{6, 0, 1, 2}
+        << QStringList{question(kDead, "Anne, Bruno, Claire, Denis, Emma, Fred"),
+                       question(kSecondDead, "Bruno, Claire, Denis, Emma, Fred"),
+                       question(kTaker, "Claire, Denis, Emma, Fred")};
+    QTest::newRow("six seats and one dead: the dead, the taker, the partner")
+        << 5 << 1 << QStringList{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred"}
+        << QStringList{"Fred", "Anne", "Bruno"} << true << QList<int>{1, 2, 6, 0}
+        << QStringList{question(kDead, "Anne, Bruno, Claire, Denis, Emma, Fred"),
+                       question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma")};
+    QTest::newRow("a name beyond an empty seat plays no part")
+        << 3 << 0 << QStringList{"Anne", "Bruno", "Claire", "", "Emma"} << QStringList{"Claire"} << true
+        << QList<int>{3, 0, 0, 0} << QStringList{question(kTaker, "Anne, Bruno, Claire")};
 
+    // Backing out of a question (Escape, "annuler") goes back to the score
+    // entry dialog without a word.
     QTest::newRow("taker: annuler")
         << 4 << 0 << four << QStringList{""} << false << QList<int>{0, 0, 0, 0}
-        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis"),
-                       refusal("Vous n'avez pas désigné le preneur.")};
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis")};
     QTest::newRow("taker: Ok with no name selected")
         << 4 << 0 << four << QStringList{"*"} << false << QList<int>{0, 0, 0, 0}
         << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis"),
@@ -283,13 +297,17 @@ void TestNamePicker::roles_data()
     QTest::newRow("partner: annuler")
         << 5 << 0 << five << QStringList{"Anne", ""} << false << QList<int>{0, 0, 0, 0}
         << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
+                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma")};
+    QTest::newRow("partner: Ok with no name selected")
+        << 5 << 0 << five << QStringList{"Anne", "*"} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
                        question(kPartner, "Anne, Bruno, Claire, Denis, Emma"),
+                       refusal("\"Vous devez répondre à la question.\""),
                        refusal("Vous n'avez pas désigné le joueur appelé.")};
     QTest::newRow("first dead: annuler")
         << 4 << 1 << five << QStringList{"Anne", ""} << false << QList<int>{0, 0, 0, 0}
         << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
-                       question(kDead, "Bruno, Claire, Denis, Emma"),
-                       refusal("Vous n'avez pas désigné celui qui ne jouait pas.")};
+                       question(kDead, "Bruno, Claire, Denis, Emma")};
     QTest::newRow("first dead: Ok with no name selected")
         << 4 << 1 << five << QStringList{"Anne", "*"} << false << QList<int>{0, 0, 0, 0}
         << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma"),
@@ -297,11 +315,14 @@ void TestNamePicker::roles_data()
                        refusal("\"Vous devez répondre à la question.\""),
                        refusal("Vous n'avez pas désigné celui qui ne jouait pas.")};
     QTest::newRow("second dead: annuler")
-        << 5 << 2 << seven << QStringList{"Anne", "Bruno", "Claire", ""} << false << QList<int>{0, 0, 0, 0}
-        << QStringList{question(kTaker, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
-                       question(kPartner, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
-                       question(kDead, "Claire, Denis, Emma, Fred, Gina"),
-                       question(kSecondDead, "Denis, Emma, Fred, Gina"),
+        << 5 << 2 << seven << QStringList{"Anne", ""} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kDead, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       question(kSecondDead, "Bruno, Claire, Denis, Emma, Fred, Gina")};
+    QTest::newRow("seven seats, second dead: Ok with no name selected")
+        << 5 << 2 << seven << QStringList{"Anne", "*"} << false << QList<int>{0, 0, 0, 0}
+        << QStringList{question(kDead, "Anne, Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       question(kSecondDead, "Bruno, Claire, Denis, Emma, Fred, Gina"),
+                       refusal("\"Vous devez répondre à la question.\""),
                        refusal("Vous n'avez pas désigné le second mort.")};
 }
 
@@ -330,6 +351,52 @@ void TestNamePicker::roles()
     QVERIFY(seam.unexpected.isEmpty());
     QVERIFY(seam.modalSteps.empty());
     QCOMPARE((QList<int>{game.TPRENEUR, game.TAPPELE, game.TMORT1, game.TMORT2}), roles);
+}
+
+void TestNamePicker::escapeInEachQuestion_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<int>("morts");
+    QTest::addColumn<QStringList>("before");  // the names chosen before Escape
+    QTest::addColumn<QString>("question");    // the question Escape leaves
+
+    QTest::newRow("five seats: the taker") << 5 << 0 << QStringList{} << kTaker;
+    QTest::newRow("five seats: the partner") << 5 << 0 << QStringList{"Anne"} << kPartner;
+    QTest::newRow("five seats, one out: the dead") << 4 << 1 << QStringList{"Anne"} << kDead;
+    QTest::newRow("five seats, two out: the second dead") << 3 << 2 << QStringList{"Anne", "Bruno"} << kSecondDead;
+    QTest::newRow("six seats: the dead") << 4 << 2 << QStringList{} << kDead;
+    QTest::newRow("six seats: the taker") << 4 << 2 << QStringList{"Fred", "Emma"} << kTaker;
+    QTest::newRow("seven seats: the second dead") << 5 << 2 << QStringList{"Gina"} << kSecondDead;
+    QTest::newRow("seven seats: the taker") << 5 << 2 << QStringList{"Gina", "Emma"} << kTaker;
+    QTest::newRow("seven seats: the partner") << 5 << 2 << QStringList{"Gina", "Emma", "Anne"} << kPartner;
+}
+
+// Escape in any question closes it and gives the roles up, with no error
+// box: the score entry dialog is back as it was.
+void TestNamePicker::escapeInEachQuestion()
+{
+    QFETCH(int, nombre);
+    QFETCH(int, morts);
+    QFETCH(QStringList, before);
+    QFETCH(QString, question);
+    ScriptedDialogs seam;
+    for (const QString &name : before)
+        seam.modalSteps.push_back(pickerSteps::choose(name));
+    seam.modalSteps.push_back([](QDialog &d) { QTest::keyClick(pickerSteps::picker(d).ListBox1, Qt::Key_Escape); });
+    Game game;
+    seat(game, {"Anne", "Bruno", "Claire", "Denis", "Emma", "Fred", "Gina"});
+    game.NOMBRE = static_cast<std::uint8_t>(nombre);
+    game.MORTS = static_cast<std::uint8_t>(morts);
+    TFormQui picker(game);
+
+    QVERIFY(!velmora::askRoles(game, picker, nullptr));
+    QVERIFY(seam.modalSteps.empty());
+    QVERIFY(seam.unexpected.isEmpty());
+    QCOMPARE(seam.entries(QStringLiteral("tell")), QStringList());
+    QVERIFY(seam.log.last().startsWith(QStringLiteral("picker: ") + question));
+    QCOMPARE(seam.log.size(), before.size() + 1);
+    QVERIFY(picker.isHidden());
+    QCOMPARE((QList<int>{game.TPRENEUR, game.TAPPELE, game.TMORT1, game.TMORT2}), (QList<int>{0, 0, 0, 0}));
 }
 
 void TestNamePicker::refusalsUseTheErrorIcon()

@@ -39,35 +39,47 @@ void TestNotes::playerSummary_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<int>>("counters");  // prise, garde, sans, contre, gagne, perdu
-    QTest::addColumn<int>("D");
+    QTest::addColumn<QList<int>>("deals");     // live deals he played, of them taken, sat out
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("took nothing, 10 deals") << "Nord" << QList<int>{0, 0, 0, 0, 0, 0} << 10
+    QTest::newRow("took nothing, 10 deals") << "Nord" << QList<int>{0, 0, 0, 0, 0, 0} << QList<int>{10, 0, 0}
                                             << QStringList{"Nord", "% d'audace : 0"};
     QTest::newRow("2 gardes and 1 prise, 2 won, 7 deals")
-        << "Est" << QList<int>{1, 2, 0, 0, 2, 1} << 7
+        << "Est" << QList<int>{1, 2, 0, 0, 2, 1} << QList<int>{7, 3, 0}
         << QStringList{"Est", "Prises : 1", "Nb de gardes : 2", "Gagnées : 2", "Perdues : 1", "% d'audace : 42",
                        "% de réussite : 66"};
     QTest::newRow("every contract, all lost")
-        << "Sud" << QList<int>{1, 1, 1, 1, 0, 4} << 4
+        << "Sud" << QList<int>{1, 1, 1, 1, 0, 4} << QList<int>{4, 4, 0}
         << QStringList{"Sud",         "Prises : 1",       "Nb de gardes : 1",  "Nb de gardes sans le chien : 1",
                        "Nombre de gardes contre le chien : 1", "Perdues : 4", "% d'audace : 100",
                        "% de réussite : 0"};
-    QTest::newRow("no deal played: no boldness line") << "Ouest" << QList<int>{0, 1, 0, 0, 1, 0} << 0
+    QTest::newRow("deals sat out do not count")
+        << "Ouest" << QList<int>{0, 2, 0, 0, 2, 0} << QList<int>{6, 2, 4}
+        << QStringList{"Ouest", "Nb de gardes : 2", "Gagnées : 2", "% d'audace : 33", "% de réussite : 100"};
+    QTest::newRow("no deal played: no boldness line") << "Ouest" << QList<int>{0, 1, 0, 0, 1, 0} << QList<int>{0, 0, 3}
                                                       << QStringList{"Ouest", "Nb de gardes : 1", "Gagnées : 1",
                                                                      "% de réussite : 100"};
-    QTest::newRow("empty name still a line") << "" << QList<int>{0, 0, 0, 0, 0, 0} << 0 << QStringList{""};
+    QTest::newRow("empty name still a line") << "" << QList<int>{0, 0, 0, 0, 0, 0} << QList<int>{0, 0, 0}
+                                             << QStringList{""};
 }
 
+// Seat 2 of five names, one out each deal: his counters as given, and deals
+// he took, deals seat 1 took while he played, deals he sat out.
 void TestNotes::playerSummary()
 {
     QFETCH(QString, name);
     QFETCH(QList<int>, counters);
-    QFETCH(int, D);
+    QFETCH(QList<int>, deals);
     QFETCH(QStringList, expected);
 
     Game g;
     g.NOMBRE = 4;
+    g.MORTS = 1;
+    int k = 0;
+    for (int i = 0; i < deals[0]; ++i)
+        g.storeDeal(++k, DealBuilder().contrat(2).points(45).bouts(2).roles(i < deals[1] ? 2 : 1, 0, 5));
+    for (int i = 0; i < deals[2]; ++i)
+        g.storeDeal(++k, DealBuilder().contrat(2).points(45).bouts(2).roles(1, 0, 2));
     velmora::TJOUEUR &j = g.JOUEUR[2];
     j.NOMS = name.toStdString();
     j.NBPRISE = counters[0];
@@ -76,7 +88,7 @@ void TestNotes::playerSummary()
     j.NBCONTRE = counters[3];
     j.NBGAGNE = counters[4];
     j.NBPERDU = counters[5];
-    QCOMPARE(toQt(velmora::playerSummary(g, 2, D)), expected);
+    QCOMPARE(toQt(velmora::playerSummary(g, 2)), expected);
 }
 
 void TestNotes::dealDetails_data()

@@ -212,11 +212,31 @@ void TestProgram::cancellingADealFromTheGrid()
     QCOMPARE(seam.entries(QStringLiteral("ask")).size(), 1);
     QVERIFY(game.VMCHANGE);
     // Claire's lost prise no longer counts: Bruno's garde and Anne's remain.
-    QCOMPARE(grid->Cells(0, 2), QString());
-    QCOMPARE(grid->Cells(1, 2), QString());
+    QCOMPARE(grid->Cells(0, 2), QStringLiteral("2"));
+    QCOMPARE(grid->Cells(1, 2), QStringLiteral("annulée"));
+    QCOMPARE(grid->Cells(2, 2), QString());
     QCOMPARE(w.Form1.scoreField(1)->text(), QStringLiteral("+116"));
     QCOMPARE(w.Form1.scoreField(3)->text(), QString::number(-58 - 58));
     QCOMPARE(game.JOUEUR[3].NBPRISE, 0);
+    QCOMPARE(QApplication::focusWidget(), w.Form1.BitBtn4);
+
+    // Delete on deal 3's row asks by its number and cancels it, one step
+    // "Annuler" takes back.
+    w.Form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.Form1));
+    grid->setFocus();
+    grid->setCurrentCell(3, 1);
+    seam.answers = {true};
+    QVERIFY(keyboard::press(Qt::Key_Delete));
+    QCOMPARE(seam.entries(QStringLiteral("ask")).last(), QStringLiteral("suppression | Annuler la donne n° 3 ?"));
+    QVERIFY(!game.LESPARTIES[3].VISIBLE);
+    QCOMPARE(grid->Cells(1, 3), QStringLiteral("annulée"));
+    QCOMPARE(w.Form1.scoreField(2)->text(), QStringLiteral("+174"));
+    QCOMPARE(QApplication::focusWidget(), w.Form1.BitBtn4);
+    QVERIFY(keyboard::press(Qt::Key_Z, Qt::ControlModifier));
+    QVERIFY(game.LESPARTIES[3].VISIBLE);
+    QCOMPARE(grid->Cells(1, 3), QStringLiteral("+116"));
+    QVERIFY(!game.LESPARTIES[2].VISIBLE);
 
     // Closing now offers to save the changed game; No closes anyway.
     seam.answers = {false};

@@ -379,9 +379,14 @@ void TestSavedGame::loadingEdgeCases_data()
         << 1 << 4 << "1:87,-29,-29,-29";
     QTest::newRow("nombre missing means three")
         << QByteArray("[general]\n1=A\n2=B\n3=C\nparties=1\n") + dealSection(1) << 1 << 3 << "1:58,-29,-29";
-    QTest::newRow("mort2 missing means seat 2 sits out")
+    // Only the table's one dead seat is read: without mort1 nobody sits
+    // out, and the default of mort2 removes no player.
+    QTest::newRow("mort1 and mort2 missing: nobody sits out")
         << QByteArray("[general]\nmorts=1\nnombre=4\nparties=1\n[1]\npreneur=1\npoints=45\nnbbouts=2\ncontrat=1\n")
-        << 1 << 5 << "1:87,0,-29,-29,-29";
+        << 1 << 5 << "1:87,-29,-29,-29,-29";
+    QTest::newRow("mort2 missing at one dead seat")
+        << QByteArray("[general]\nmorts=1\nnombre=4\nparties=1\n[1]\npreneur=1\nmort1=5\npoints=45\nnbbouts=2\ncontrat=1\n")
+        << 1 << 5 << "1:87,-29,-29,-29,0";
     QTest::newRow("missing deal section inside the count is an empty deal")
         << general4 + "parties=3\n" + dealSection(1) + dealSection(3) << 3 << 4
         << "1:87,-29,-29,-29 2:87,-29,-29,-29 3:174,-58,-58,-58";

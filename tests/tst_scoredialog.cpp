@@ -156,6 +156,12 @@ private slots:
     void pointsAccepted_data();
     void pointsAccepted();
     void refusedRolesStoreNothing();
+    void escapeInAQuestionKeepsTheDialog();
+    void headingNamesTheDeal_data();
+    void headingNamesTheDeal();
+    void opensWithoutTheLastExplanation();
+    void tableOfSixOrSevenPlayersRefused_data();
+    void tableOfSixOrSevenPlayersRefused();
     void dealNumberOutOfRange_data();
     void dealNumberOutOfRange();
     void annulerResetsNothing();
@@ -777,7 +783,7 @@ void TestScoreDialog::refusedRolesStoreNothing()
                            auto &d = static_cast<Tformcalc &>(dlg);
                            enter(d, pointsOnly("45"));
                            QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
-                           QTest::mouseClick(d.OKBtn, Qt::LeftButton);  // partner question cancelled
+                           QTest::mouseClick(d.OKBtn, Qt::LeftButton);  // partner question left
                            stayedOpen = d.isVisible() && d.OKBtn->isEnabled() && d.Edit1->text() == "45" &&
                                         d.Edit3->text() == "+174";
                            QTest::mouseClick(d.OKBtn, Qt::LeftButton);  // asked again from the taker
@@ -791,10 +797,137 @@ void TestScoreDialog::refusedRolesStoreNothing()
     const QStringList questions = seam.entries("picker");
     QCOMPARE(questions.size(), 4);
     QVERIFY(questions[2].startsWith("Qui était le preneur ?"));
-    QCOMPARE(seam.entries("tell"), QStringList{"erreur | Vous n'avez pas désigné le joueur appelé."});
+    // Backing out of a question is no error: nothing is said.
+    QCOMPARE(seam.entries("tell"), QStringList());
     QCOMPARE(t.game.LESPARTIES.size(), std::size_t{2});
     QCOMPARE((QList<int>{t.game.LESPARTIES[1].PRENEUR, t.game.LESPARTIES[1].APPELE}), (QList<int>{2, 5}));
     QCOMPARE(t.totals(), (QList<int>{-58, 116, -58, -58, 58}));
+}
+
+// Escape in a role question is no refusal: the dialog stays as it was, and
+// "Ok" asks again from the first question.
+void TestScoreDialog::escapeInAQuestionKeepsTheDialog()
+{
+    ScriptedDialogs seam;
+    Table t({"Anne", "Bruno", "Claire", "Denis", "Emma", "Fanny", "Gilles"}, 5, 2);
+    bool kept = false;
+    const auto escape = [](QDialog &d) { QTest::keyClick(pickerSteps::picker(d).ListBox1, Qt::Key_Escape); };
+    seam.modalSteps = {[&](QDialog &dlg) {
+                           auto &d = static_cast<Tformcalc &>(dlg);
+                           Entries e = pointsOnly("45");
+                           e.poignee = 1;
+                           enter(d, e);
+                           QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
+                           const QString explained = d.Memo1->toPlainText();
+                           QTest::mouseClick(d.OKBtn, Qt::LeftButton);  // Escape in the second dead seat
+                           kept = d.isVisible() && d.OKBtn->isEnabled() && d.Edit1->text() == "45" &&
+                                  d.SpeedButton16->isChecked() && d.Edit3->text() == "+234" &&
+                                  d.Memo1->toPlainText() == explained;
+                           QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+                       },
+                       pickerSteps::choose("Anne"), escape, pickerSteps::choose("Anne"),
+                       pickerSteps::choose("Denis"), pickerSteps::choose("Claire"), pickerSteps::choose("Emma")};
+    QCOMPARE(velmora::dialogs().runModal(t.dialog), int(QDialog::Accepted));
+    QVERIFY(kept);
+    QCOMPARE(seam.entries("tell"), QStringList());
+    QVERIFY(seam.entries("picker").at(2).startsWith(QStringLiteral("Qui jouait le mort ?")));
+    const TCALCUL &d = t.game.LESPARTIES[1];
+    QCOMPARE((QList<int>{d.MORT1, d.MORT2, d.PRENEUR, d.APPELE}), (QList<int>{1, 4, 3, 5}));
+}
+
+void TestScoreDialog::headingNamesTheDeal_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("morts");
+    QTest::addColumn<int>("dealer");  // the game's next dealer, 0 for nobody chosen
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("four seats, seat 1 deals") << 4 << 0 << 0 << "3" << "Donne 3 — donneur : Anne";
+    QTest::newRow("five seats, one out: the dealer") << 5 << 1 << 5 << "1" << "Donne 1 — donneur : Emma — morts : Emma";
+    QTest::newRow("seven seats, two out: the dealer and the seat facing him")
+        << 7 << 2 << 3 << "8" << "Donne 8 — donneur : Claire — morts : Claire, Fanny";
+    QTest::newRow("nobody named: the number alone") << 0 << 0 << 0 << "1" << "Donne 1";
+}
+
+void TestScoreDialog::headingNamesTheDeal()
+{
+    QFETCH(int, names);
+    QFETCH(int, morts);
+    QFETCH(int, dealer);
+    QFETCH(QString, number);
+    QFETCH(QString, heading);
+    const QStringList seven{"Anne", "Bruno", "Claire", "Denis", "Emma", "Fanny", "Gilles"};
+    ScriptedDialogs seam;
+    Table t(seven.mid(0, names), std::max(names - morts, 3), morts);
+    t.game.DONNEUR = dealer;
+    t.dialog.Edit2->setText(number);
+    QString shown;
+    QString named;
+    seam.modalSteps = {[&](QDialog &dlg) {
+        auto &d = static_cast<Tformcalc &>(dlg);
+        shown = d.LabelDonne->text();
+        named = d.LabelDonne->accessibleName();
+    }};
+    velmora::dialogs().runModal(t.dialog);
+    QCOMPARE(shown, heading);
+    QCOMPARE(named, heading);
+    QCOMPARE(t.dialog.heading(), heading);
+}
+
+// A new deal opens with an empty explanation; a computation not stored yet
+// keeps its own.
+void TestScoreDialog::opensWithoutTheLastExplanation()
+{
+    ScriptedDialogs seam;
+    Table t(kFour, 4);
+    seam.modalSteps = {enterDeal([](Tformcalc &d) { enter(d, pointsOnly("45")); }), pickerSteps::choose("Anne")};
+    QCOMPARE(velmora::dialogs().runModal(t.dialog), int(QDialog::Accepted));
+    QString onOpening = QStringLiteral("not opened");
+    const auto look = [&onOpening](QDialog &dlg) {
+        auto &d = static_cast<Tformcalc &>(dlg);
+        onOpening = d.Memo1->toPlainText();
+        QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
+        d.reject();
+    };
+    seam.modalSteps = {look};
+    velmora::dialogs().runModal(t.dialog);
+    QCOMPARE(onOpening, QString());
+    seam.modalSteps = {look};
+    velmora::dialogs().runModal(t.dialog);
+    QVERIFY(onOpening.startsWith(QStringLiteral("Détail du score")));
+}
+
+void TestScoreDialog::tableOfSixOrSevenPlayersRefused_data()
+{
+    QTest::addColumn<int>("nombre");
+    QTest::newRow("six players") << 6;
+    QTest::newRow("seven players") << 7;
+}
+
+// A table where six or seven would play (a game read from an older file)
+// stores no deal and says why, before any question.
+void TestScoreDialog::tableOfSixOrSevenPlayersRefused()
+{
+    QFETCH(int, nombre);
+    ScriptedDialogs seam;
+    Table t({"Anne", "Bruno", "Claire", "Denis", "Emma", "Fanny", "Gilles"}, nombre);
+    bool stayedOpen = false;
+    seam.modalSteps = {[&](QDialog &dlg) {
+        auto &d = static_cast<Tformcalc &>(dlg);
+        enter(d, pointsOnly("45"));
+        QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        stayedOpen = d.isVisible();
+    }};
+    QCOMPARE(velmora::dialogs().runModal(t.dialog), int(QDialog::Rejected));
+    QVERIFY(stayedOpen);
+    QCOMPARE(seam.entries("tell"),
+             QStringList{QStringLiteral("erreur | Une donne se joue à trois, quatre ou cinq joueurs, pas à %1 : "
+                                        "choisissez le nombre de morts.")
+                             .arg(nombre)});
+    QCOMPARE(seam.entries("picker"), QStringList());
+    QCOMPARE(t.game.LESPARTIES.size(), std::size_t{1});
 }
 
 void TestScoreDialog::dealNumberOutOfRange_data()

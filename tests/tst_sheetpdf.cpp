@@ -350,7 +350,7 @@ void TestSheetPdf::fromTheMenu()
     velmora::Game game;
     QVERIFY(std::holds_alternative<velmora::LoadedGame>(velmora::CHARGE(game, vms)));
     QWidget window;
-    SheetPrinting printing(&window, [&game, &vms] { return velmora::sheetSource(game, vms, 12); },
+    SheetPrinting printing(&window, [&game, &vms] { return velmora::sheetSource(game, vms); },
                            [&vms] { return vms; });
     ScriptedDialogs seam;
     const QString exported = dir_.filePath("menu.pdf");
@@ -426,7 +426,7 @@ void TestSheetPdf::optionalColumns()
     const QString vms = gamePath(QStringLiteral("columns%1").arg(nombre), g);
     velmora::Game game;
     QVERIFY(std::holds_alternative<velmora::LoadedGame>(velmora::CHARGE(game, vms)));
-    velmora::SheetSource source = velmora::sheetSource(game, vms, g.deals);
+    velmora::SheetSource source = velmora::sheetSource(game, vms);
     if (dealers) {
         for (auto &line : source.sheet.lines)
             line.dealer = 1 + (line.number + 2) % nombre;

@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "core/statistics.h"
+#include "dealbuilder.h"
 
 #include <QtTest>
 
@@ -23,9 +24,13 @@ private slots:
     void labels();
     void rates_data();
     void rates();
+    void successRateOfDamagedCounters();
     void playerWhoNeverTook();
     void playerWhoLostEverything();
     void fullColumn();
+    void marginFigures_data();
+    void marginFigures();
+    void figuresFromTheDeals();
     void oneColumnPerNamedSeat();
     void dealsCounterText_data();
     void dealsCounterText();
@@ -51,12 +56,13 @@ void TestStatistics::rates_data()
 
     QTest::newRow("3 taken of 10, 2 won") << 2 << 1 << 10 << "30%" << "66%";
     QTest::newRow("1 taken of 300 truncates to nothing") << 1 << 0 << 300 << "" << "100%";
-    QTest::newRow("no deal played") << 2 << 1 << 0 << "" << "66%";
-    QTest::newRow("negative counter") << 2 << 1 << -4 << "" << "66%";
+    QTest::newRow("every deal taken") << 2 << 1 << 3 << "100%" << "66%";
+    QTest::newRow("no deal played") << 0 << 0 << 0 << "" << "";
     QTest::newRow("never took") << 0 << 0 << 10 << "" << "";
-    QTest::newRow("damaged huge counters") << INT_MAX << INT_MAX << 1 << "2147483647%" << "50%";
 }
 
+// Seat 1 takes `won` deals won and `lost` deals lost among D deals at four;
+// seat 2 takes the others.
 void TestStatistics::rates()
 {
     QFETCH(int, won);
@@ -66,12 +72,24 @@ void TestStatistics::rates()
     QFETCH(QString, success);
 
     Game g;
-    g.NOMBRE = 3;
-    g.JOUEUR[1].NBGAGNE = won;
-    g.JOUEUR[1].NBPERDU = lost;
-    const auto t = velmora::STATISTIQUES(g, D);
+    g.NOMBRE = 4;
+    for (int k = 1; k <= D; ++k) {
+        const int taker = k <= won + lost ? 1 : 2;
+        g.storeDeal(k, DealBuilder().contrat(2).points(k <= won || taker == 2 ? 45 : 30).bouts(2).roles(taker));
+    }
+    g.replayDeals();
+    const auto t = velmora::STATISTIQUES(g);
     QCOMPARE(column(t, 1).at(8), attack);
     QCOMPARE(column(t, 1).at(9), success);
+}
+
+void TestStatistics::successRateOfDamagedCounters()
+{
+    Game g;
+    g.NOMBRE = 3;
+    g.JOUEUR[1].NBGAGNE = INT_MAX;
+    g.JOUEUR[1].NBPERDU = INT_MAX;
+    QCOMPARE(velmora::TAUXREUSSITE(g, 1), std::optional<std::int32_t>(50));
 }
 
 void TestStatistics::playerWhoNeverTook()
@@ -79,62 +97,123 @@ void TestStatistics::playerWhoNeverTook()
     Game g;
     g.NOMBRE = 3;
     g.JOUEUR[2].NOMS = "Bruno";
-    g.JOUEUR[2].TOTAL = -150;
     g.JOUEUR[3].NOMS = "Claire";
-    const auto t = velmora::STATISTIQUES(g, 12);
-    QStringList expected{"Bruno", "-150"};
+    for (int k = 1; k <= 12; ++k)
+        g.storeDeal(k, DealBuilder().contrat(2).points(30).bouts(2).roles(1));
+    g.replayDeals();
+    const auto t = velmora::STATISTIQUES(g);
+    QStringList expected{"Bruno", "864"};
     for (int row = 2; row < velmora::kStatRows; ++row)
         expected << QString();
     QCOMPARE(column(t, 2), expected);
-    QCOMPARE(column(t, 3).at(1), QStringLiteral("0"));
+    QCOMPARE(column(t, 3).at(1), QStringLiteral("864"));
     QVERIFY(!velmora::TAUXREUSSITE(g, 2));
-    QVERIFY(!velmora::TAUXATTAQUE(g, 8, 12));
+    QCOMPARE(velmora::TAUXATTAQUE(g, 2), std::optional<std::int32_t>(0));
+    QVERIFY(!velmora::TAUXATTAQUE(g, 8));
 }
 
 void TestStatistics::playerWhoLostEverything()
 {
     Game g;
     g.NOMBRE = 4;
-    auto &j = g.JOUEUR[1];
-    j.NBPERDU = 2;
-    j.NBPRISE = 2;
-    j.SCORE = -27;
-    j.SCOREPERDU = -27;
-    const QStringList c = column(velmora::STATISTIQUES(g, 8), 1);
+    g.storeDeal(1, DealBuilder().contrat(1).points(40).bouts(1).roles(1));  // margin -11
+    g.storeDeal(2, DealBuilder().contrat(1).points(35).bouts(1).roles(1));  // margin -16
+    for (int k = 3; k <= 8; ++k)
+        g.storeDeal(k, DealBuilder().contrat(2).points(45).bouts(2).roles(2));
+    g.replayDeals();
+    const QStringList c = column(velmora::STATISTIQUES(g), 1);
+    QCOMPARE(c.at(2), QStringLiteral("2"));  // prises
     QCOMPARE(c.at(6), QString());           // contrats gagnés
     QCOMPARE(c.at(7), QStringLiteral("2"));
     QCOMPARE(c.at(8), QStringLiteral("25%"));
     QCOMPARE(c.at(9), QString());           // 0% is blanked
-    QCOMPARE(c.at(13), QString());
+    QCOMPARE(c.at(13), QString());          // no contract won: no mean
     QCOMPARE(c.at(14), QString());
-    QCOMPARE(c.at(15), QStringLiteral("-27"));
-    QCOMPARE(c.at(16), QStringLiteral("-13"));  // truncated toward zero
-    QCOMPARE(c.at(17), QStringLiteral("-27"));
-    QCOMPARE(c.at(18), QStringLiteral("-13"));
+    QCOMPARE(c.at(15), QStringLiteral("-13"));  // -13.5 truncated toward zero
+    QCOMPARE(c.at(16), QStringLiteral("3"));    // 2.5 rounded to the nearest
+    QCOMPARE(c.at(17), QStringLiteral("-13"));
+    QCOMPARE(c.at(18), QStringLiteral("3"));
 }
 
+// Every row of one column: seat 4 of five takes five deals of twenty with a
+// partner, one of each contract.
 void TestStatistics::fullColumn()
 {
     Game g;
     g.NOMBRE = 5;
-    auto &j = g.JOUEUR[4];
-    j.NOMS = "Denis";
-    j.TOTAL = 412;
-    j.NBPRISE = 1;
-    j.NBGARDE = 2;
-    j.NBSANS = 1;
-    j.NBCONTRE = 1;
-    j.NBGAGNE = 4;
-    j.NBPERDU = 1;
-    j.NBCHELEM = 1;
-    j.NBPOIGNEE = 2;
-    j.NBPETITAUBOUT = 1;
-    j.SCOREGAGNE = 47;
-    j.SCOREPERDU = -5;
-    j.SCORE = 42;
-    const QStringList expected{"Denis", "412", "1", "2", "1", "1", "4", "1", "25%", "80%",
-                               "1", "2", "1", "47", "11", "-5", "-5", "42", "8"};
-    QCOMPARE(column(velmora::STATISTIQUES(g, 20), 4), expected);
+    g.JOUEUR[4].NOMS = "Denis";
+    g.storeDeal(1, DealBuilder().contrat(1).points(45).bouts(2).roles(4, 1));             // margin 4
+    g.storeDeal(2, DealBuilder().contrat(2).points(51).bouts(2).poignee(1).roles(4, 1));  // 10
+    g.storeDeal(3, DealBuilder().contrat(2).points(36).bouts(3).petit(1).roles(4, 1));    // 0
+    g.storeDeal(4, DealBuilder().contrat(4).points(74).bouts(2).poignee(2).chelem(false, true).roles(4, 1));  // 33
+    g.storeDeal(5, DealBuilder().contrat(6).points(46).bouts(1).roles(4, 1));  // -5
+    for (int k = 6; k <= 20; ++k)
+        g.storeDeal(k, DealBuilder().contrat(2).points(45).bouts(2).roles(2, 3));
+    g.replayDeals();
+    const QStringList expected{"Denis", QString::number(g.JOUEUR[4].TOTAL), "1", "2", "1", "1", "4", "1", "25%",
+                               "80%", "1", "2", "1", "11", "13", "-5", "", "8", "13"};
+    QCOMPARE(column(velmora::STATISTIQUES(g), 4), expected);
+}
+
+// Rows 13 to 18 from a small table of margins worked by hand: the mean
+// truncated toward zero, the population standard deviation rounded to the
+// nearest.
+void TestStatistics::marginFigures_data()
+{
+    QTest::addColumn<QList<int>>("margins");
+    QTest::addColumn<int>("mean");       // -1000: no value
+    QTest::addColumn<int>("deviation");  // -1000: no value
+
+    QTest::newRow("none") << QList<int>{} << -1000 << -1000;
+    QTest::newRow("one margin") << QList<int>{4} << 4 << 0;
+    QTest::newRow("4 and 10") << QList<int>{4, 10} << 7 << 3;
+    QTest::newRow("three alike") << QList<int>{5, 5, 5} << 5 << 0;
+    QTest::newRow("0 and 1: half a point each way") << QList<int>{0, 1} << 0 << 1;
+    QTest::newRow("-11 and -5") << QList<int>{-11, -5} << -8 << 3;
+    QTest::newRow("-11 and -4: truncated toward zero") << QList<int>{-11, -4} << -7 << 4;
+    QTest::newRow("1 to 4") << QList<int>{1, 2, 3, 4} << 2 << 1;
+    QTest::newRow("won and lost") << QList<int>{4, 10, 15, -11, -4} << 2 << 9;
+    QTest::newRow("damaged margins") << QList<int>{INT_MAX, INT_MIN} << 0 << INT_MAX;
+}
+
+void TestStatistics::marginFigures()
+{
+    QFETCH(QList<int>, margins);
+    QFETCH(int, mean);
+    QFETCH(int, deviation);
+    const std::vector<std::int32_t> list(margins.begin(), margins.end());
+    const velmora::MarginFigures f = velmora::marginFigures(list);
+    QCOMPARE(f.mean.value_or(-1000), mean);
+    QCOMPARE(f.deviation.value_or(-1000), deviation);
+}
+
+// The taker's margins are read from the live deals, and the attack rate
+// counts only the deals the player was in: five names, one out each deal.
+void TestStatistics::figuresFromTheDeals()
+{
+    Game g;
+    g.NOMBRE = 4;
+    g.MORTS = 1;
+    g.storeDeal(1, DealBuilder().contrat(2).points(45).bouts(2).roles(1, 0, 5));  // margin 4
+    g.storeDeal(2, DealBuilder().contrat(2).points(51).bouts(2).roles(1, 0, 2));  // 10
+    g.storeDeal(3, DealBuilder().contrat(2).points(56).bouts(2).roles(1, 0, 3));  // 15
+    g.storeDeal(4, DealBuilder().contrat(1).points(40).bouts(1).roles(1, 0, 4));  // -11
+    g.storeDeal(5, DealBuilder().contrat(2).points(37).bouts(2).roles(1, 0, 5));  // -4
+    g.storeDeal(6, DealBuilder().contrat(2).points(45).bouts(2).roles(2, 0, 1));
+    g.storeDeal(7, DealBuilder().contrat(2).points(45).bouts(2).roles(3, 0, 1));
+    g.storeDeal(8, DealBuilder().contrat(2).points(45).bouts(2).roles(2, 0, 5));
+    velmora::TCALCUL cancelled = DealBuilder().contrat(2).points(20).bouts(0).roles(1, 0, 5);
+    cancelled.VISIBLE = false;
+    g.storeDeal(9, cancelled);
+    g.replayDeals();
+    const auto t = velmora::STATISTIQUES(g);
+    const QStringList seat1 = column(t, 1);
+    QCOMPARE(seat1.mid(13), (QStringList{"9", "4", "-7", "4", "2", "9"}));
+    QCOMPARE(seat1.at(8), QStringLiteral("83%"));  // 5 taken of the 6 he played
+    QCOMPARE(column(t, 2).at(8), QStringLiteral("28%"));  // 2 of 7
+    QCOMPARE(column(t, 5).at(8), QString());              // none of the 5 he played
+    QCOMPARE(velmora::TAUXATTAQUE(g, 5), std::optional<std::int32_t>(0));
+    QCOMPARE(column(t, 2).mid(13), (QStringList{"4", "", "", "", "4", ""}));
 }
 
 void TestStatistics::oneColumnPerNamedSeat()
@@ -142,12 +221,12 @@ void TestStatistics::oneColumnPerNamedSeat()
     Game g;
     g.NOMBRE = 5;
     g.MORTS = 2;
-    QCOMPARE(velmora::STATISTIQUES(g, 3).columns.size(), std::size_t(7));
+    QCOMPARE(velmora::STATISTIQUES(g).columns.size(), std::size_t(7));
     g.NOMBRE = 200;  // a damaged table still stops at seat 7
-    QCOMPARE(velmora::STATISTIQUES(g, 3).columns.size(), std::size_t(7));
+    QCOMPARE(velmora::STATISTIQUES(g).columns.size(), std::size_t(7));
     g.NOMBRE = 0;
     g.MORTS = 0;
-    QCOMPARE(velmora::STATISTIQUES(g, 3).columns.size(), std::size_t(0));
+    QCOMPARE(velmora::STATISTIQUES(g).columns.size(), std::size_t(0));
 }
 
 void TestStatistics::dealsCounterText_data()

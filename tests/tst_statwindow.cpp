@@ -5,6 +5,7 @@
 #include "ui/statwindow.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -66,6 +67,8 @@ private slots:
     void figuresKeptWhileOpen();
     void countersTextNotANumber();
     void titlesLaidOutWhenOpened();
+    void opensLargeEnoughAndEscapeCloses_data();
+    void opensLargeEnoughAndEscapeCloses();
 };
 
 void TestStatWindow::opensFromThreeDeals_data()
@@ -86,7 +89,7 @@ void TestStatWindow::opensFromThreeDeals()
     s.newGame({"Nord", "Est", "Sud"}, 0);
     for (int k = 0; k < deals; ++k)
         s.add(DealBuilder().points(50).bouts(1).roles(1 + k % 3));
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
     QCOMPARE(form.isVisible(), opens);
 }
@@ -94,7 +97,7 @@ void TestStatWindow::opensFromThreeDeals()
 void TestStatWindow::twoGamesInARow()
 {
     MainWindowState s;
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     const QFontMetrics fm(form.font());
 
     // First game: five players, Alexandre takes every deal.
@@ -106,7 +109,7 @@ void TestStatWindow::twoGamesInARow()
     QVERIFY(form.isVisible());
     QCOMPARE(form.columnCount(), 6);
     QCOMPARE(form.rowCount(), 20);
-    const velmora::StatisticsTable first = velmora::STATISTIQUES(s.game, 3);
+    const velmora::StatisticsTable first = velmora::STATISTIQUES(s.game);
     for (int n = 1; n <= 5; ++n) {
         for (int r = 0; r < velmora::kStatRows; ++r)
             QCOMPARE(form.cellText(n, r),
@@ -136,7 +139,7 @@ void TestStatWindow::twoGamesInARow()
     s.add(DealBuilder().contrat(6).points(70).bouts(3).roles(6, 6, 4, 5));
     form.showFromMainWindow();
     QCOMPARE(form.columnCount(), 8);
-    const velmora::StatisticsTable second = velmora::STATISTIQUES(s.game, 3);
+    const velmora::StatisticsTable second = velmora::STATISTIQUES(s.game);
     for (int n = 1; n <= 7; ++n) {
         QVERIFY(!form.cellText(n, 0).isEmpty());
         for (int r = 0; r < velmora::kStatRows; ++r)
@@ -159,7 +162,7 @@ void TestStatWindow::figuresKeptWhileOpen()
     s.newGame({"Nord", "Est", "Sud", "Ouest"}, 0);
     for (int k = 0; k < 3; ++k)
         s.add(DealBuilder().contrat(2).points(50).bouts(1).roles(1));
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
     QCOMPARE(form.cellText(1, 2), QString());
     QCOMPARE(form.cellText(1, 3), QStringLiteral("3"));
@@ -174,6 +177,8 @@ void TestStatWindow::figuresKeptWhileOpen()
     QCOMPARE(form.cellText(1, 3), QStringLiteral("4"));
 }
 
+// The attack rate counts the deals the game holds, whatever the deals
+// counter reads.
 void TestStatWindow::countersTextNotANumber()
 {
     MainWindowState s;
@@ -181,9 +186,9 @@ void TestStatWindow::countersTextNotANumber()
     for (int k = 0; k < 3; ++k)
         s.add(DealBuilder().points(60).bouts(1).roles(1));
     s.counter = QStringLiteral("trois");
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
-    QCOMPARE(form.cellText(1, 8), QString());
+    QCOMPARE(form.cellText(1, 8), QStringLiteral("100%"));
     QCOMPARE(form.cellText(1, 9), QStringLiteral("100%"));
 }
 
@@ -195,7 +200,7 @@ void TestStatWindow::titlesLaidOutWhenOpened()
     s.newGame({"Nord", "Est", "Sud"}, 0);
     for (int k = 0; k < 3; ++k)
         s.add(DealBuilder().points(60).bouts(1).roles(1));
-    TFormStat form(s.game, &s.grid, [&s] { return s.counter; });
+    TFormStat form(s.game, &s.grid);
     form.showFromMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
@@ -213,6 +218,40 @@ void TestStatWindow::titlesLaidOutWhenOpened()
     QCOMPARE(grid->viewport()->geometry().left(), left->geometry().right() + 1);
     QCOMPARE(top->sectionViewportPosition(0), 0);
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Nord"));
+}
+
+void TestStatWindow::opensLargeEnoughAndEscapeCloses_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("three players") << QStringList{"Nord", "Est", "Sud"};
+    QTest::newRow("seven players with long names")
+        << QStringList{"Marie-Christine", "Bertrand-Olivier", "Chloé", "Damien", "Élise", "Frédérique", "Gaspard"};
+}
+
+// Every row and every column shows without scrolling, and Escape closes
+// the window.
+void TestStatWindow::opensLargeEnoughAndEscapeCloses()
+{
+    QFETCH(QStringList, names);
+    MainWindowState s;
+    s.newGame(names, names.size() > 5 ? 2 : 0);
+    for (int k = 0; k < 3; ++k)
+        s.add(DealBuilder().points(60).bouts(1).roles(1, names.size() > 5 ? 2 : 0, names.size() > 5 ? 6 : 0,
+                                                      names.size() > 5 ? 7 : 0));
+    TFormStat form(s.game, &s.grid);
+    form.showFromMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *grid = form.findChild<QTableWidget *>(QStringLiteral("StringGrid1"));
+    QVERIFY(grid);
+    QVERIFY(form.width() >= 444 && form.height() >= 300);
+    QTRY_COMPARE(grid->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(grid->columnCount(), int(names.size()));
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
 }
 
 QTEST_MAIN(TestStatWindow)

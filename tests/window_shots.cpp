@@ -9,6 +9,7 @@
 #include "ui/mainwindow.h"
 #include "ui/stringgrid.h"
 #include "ui/postit.h"
+#include "ui/scoredialog.h"
 #include "ui/statwindow.h"
 
 #include <QApplication>
@@ -55,9 +56,12 @@ int main(int argc, char *argv[])
     velmora::Game game;
     TForm1 host(game);
     host.move(40, 40);
-    const QStringList names = {"Anne", "Bertrand", "Chloé", "Damien", "Élise"};
+    // Seven at the table, two sitting out each deal: the dealer and the
+    // player facing him.
+    const QStringList names = {"Anne", "Bertrand", "Chloé", "Damien", "Élise", "Frédérique-Marie", "Gaspard"};
     game.NOMBRE = 5;
-    for (int n = 1; n <= 5; ++n)
+    game.MORTS = 2;
+    for (int n = 1; n <= 7; ++n)
         game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names.at(n - 1).toStdString();
 
     std::mt19937 rng(20111214);
@@ -65,9 +69,12 @@ int main(int argc, char *argv[])
     for (int k = 1; k <= 20; ++k) {
         velmora::TCALCUL d;
         d.NUMERO = k;
-        d.VISIBLE = true;
-        d.PRENEUR = static_cast<int>(rng() % 5) + 1;
-        d.APPELE = static_cast<int>(rng() % 5) + 1;
+        d.VISIBLE = k != 6;
+        d.DONNEUR = (k - 1) % 7 + 1;
+        d.MORT1 = d.DONNEUR;
+        d.MORT2 = (d.DONNEUR + 2) % 7 + 1;
+        d.PRENEUR = d.DONNEUR % 7 + 1;
+        d.APPELE = (d.DONNEUR + 3 + static_cast<int>(rng() % 3)) % 7 + 1;
         d.CONTRAT = contracts[rng() % 7];
         d.NBBOUTS = static_cast<int>(rng() % 4);
         d.BOUTSPRENEUR = true;
@@ -79,19 +86,32 @@ int main(int argc, char *argv[])
         d.QUAND = 40891.875 + k * 0.01;
         game.storeDeal(k, d);
     }
-    host.showLoadedGame(20, game.replayDeals());
+    game.DONNEUR = 21 % 7;
+    host.showLoadedGame(20, game.replayDeals(), TForm1::TotalsForm::Signed);
     host.show();
     settle();
     QTableWidget &grid = *host.StringGrid1;
-    // All columns alike: the grid's client width shared out, as the main
-    // window does when names are typed.
     grid.setFocus();
     settle();
     const auto deals = [&host] { return host.Edit13->text(); };
-
+    (void)deals;
     bool ok = true;
+    ok &= save(host.grab(), out.filePath(QStringLiteral("main-window.png")));
+    host.resize(1100, 620);
+    settle();
+    ok &= save(host.grab(), out.filePath(QStringLiteral("main-window-wide.png")));
+    host.resize(host.sizeHint().expandedTo(QSize(779, 520)));
+    settle();
+
+    Tformcalc dialog(game, *host.Edit13);
+    dialog.Edit2->setText(QStringLiteral("21"));
+    dialog.show();
+    settle();
+    ok &= save(dialog.grab(), out.filePath(QStringLiteral("score-dialog.png")));
+    dialog.hide();
+
     TPostIt note;
-    TFormStat stats(game, &grid, deals);
+    TFormStat stats(game, &grid);
     stats.showFromMainWindow();
     settle();
     stats.hide();
@@ -107,6 +127,30 @@ int main(int argc, char *argv[])
     settle();
     ok &= save(graph.grab(), out.filePath(QStringLiteral("graph-large.png")));
 
+    // The same windows on a dark desktop.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    for (const auto &[role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+             {QPalette::Window, QColor(35, 38, 41)},
+             {QPalette::WindowText, QColor(230, 230, 230)},
+             {QPalette::Base, QColor(27, 30, 32)},
+             {QPalette::AlternateBase, QColor(35, 38, 41)},
+             {QPalette::Text, QColor(230, 230, 230)},
+             {QPalette::Button, QColor(49, 54, 59)},
+             {QPalette::ButtonText, QColor(230, 230, 230)}})
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    settle();
+    ok &= save(graph.grab(), out.filePath(QStringLiteral("graph-dark.png")));
+    ok &= save(stats.grab(), out.filePath(QStringLiteral("statistics-dark.png")));
+    ok &= save(host.grab(), out.filePath(QStringLiteral("main-window-dark.png")));
+    dialog.show();
+    settle();
+    ok &= save(dialog.grab(), out.filePath(QStringLiteral("score-dialog-dark.png")));
+    dialog.hide();
+    QApplication::setPalette(light);
+    settle();
+
     // A deal note over the graph, as while a button is held.
     const velmora::GraphScale s = graph.scale();
     graph.PaintBox1MouseDown(QPoint(s.MINX + s.INCREMENT * 7 + s.INCREMENT / 2, 120));
@@ -117,7 +161,7 @@ int main(int argc, char *argv[])
     graph.hide();
     stats.hide();
     settle();
-    GridGestures gestures(game, &grid, deals, &note);
+    GridGestures gestures(game, &grid, &note);
     const auto press = [&](int column, int row, const QString &file) {
         const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
         gestures.StringGrid1MouseDown(Qt::RightButton, at);
@@ -143,7 +187,8 @@ int main(int argc, char *argv[])
     TForm1 longHost(longGame);
     longHost.move(40, 40);
     longGame.NOMBRE = 5;
-    for (int n = 1; n <= 5; ++n)
+    longGame.MORTS = 2;
+    for (int n = 1; n <= 7; ++n)
         longGame.JOUEUR[static_cast<std::size_t>(n)].NOMS = names.at(n - 1).toStdString();
     for (int k = 1; k <= 25; ++k) {
         velmora::TCALCUL d = game.LESPARTIES[static_cast<std::size_t>((k - 1) % 20 + 1)];
@@ -157,7 +202,7 @@ int main(int argc, char *argv[])
     longHost.StringGrid1->scrollToBottom();
     settle();
     ok &= save(longHost.grab(), out.filePath(QStringLiteral("main-window-scrolled.png")));
-    GridGestures longGestures(longGame, longHost.StringGrid1, [&longHost] { return longHost.Edit13->text(); }, &note);
+    GridGestures longGestures(longGame, longHost.StringGrid1, &note);
     const TStringGrid &longGrid = *longHost.StringGrid1;
     longGestures.StringGrid1MouseDown(
         Qt::RightButton, QPoint(longGrid.columnViewportPosition(2) + longGrid.columnWidth(2) / 2, 8));

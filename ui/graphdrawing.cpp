@@ -85,16 +85,64 @@ int graphDealAt(const GraphScale &s, int x) { return clampInt((std::int64_t{x} -
 
 QColor seatColour(int n)
 {
-    static const std::array<QColor, 7> colours = {QColor(0, 0, 204),   QColor(0, 204, 0),   QColor(204, 0, 0),
-                                                  QColor(204, 204, 0), QColor(0, 204, 204), QColor(204, 0, 204),
-                                                  QColor(204, 204, 204)};
+    // Saturated colours of middle lightness: each stands out as well on a
+    // white page as on a dark window, and no two share a hue.
+    static const std::array<QColor, 7> colours = {QColor(40, 110, 220), QColor(220, 60, 40),  QColor(30, 145, 60),
+                                                  QColor(160, 80, 200), QColor(215, 125, 0),  QColor(0, 150, 160),
+                                                  QColor(210, 50, 140)};
     if (n < 1 || n > 7)
         return Qt::black;
     return colours[static_cast<std::size_t>(n - 1)];
 }
 
+namespace {
+
+// The length of a colour sample in the legend, and the room between entries.
+constexpr int kSample = 16;
+constexpr int kLegendGap = 12;
+constexpr int kMaxSeatShift = 7;
+
+// The top edges of labels `height` high that want to stand at `wanted`,
+// moved as little as they must so that none covers another, all within
+// `top` to `bottom` when they fit there.
+std::vector<int> spreadLabels(const std::vector<int> &wanted, int height, int top, int bottom)
+{
+    std::vector<std::size_t> order(wanted.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&wanted](std::size_t a, std::size_t b) { return wanted[a] < wanted[b]; });
+    std::vector<int> placed(wanted.size());
+    int next = top;
+    for (const std::size_t i : order) {
+        placed[i] = std::max(wanted[i], next);
+        next = placed[i] + height;
+    }
+    // Pushed past the bottom: moved back up, each above the one below it.
+    int limit = bottom - height;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        placed[*it] = std::max(std::min(placed[*it], limit), top);
+        limit = placed[*it] - height;
+    }
+    return placed;
+}
+
+// Every how many deals a number is written under the axis: the first of 1,
+// 2, 5, 10, 20, 50... whose numbers leave room between them.
+int numberStep(int increment, int numberWidth)
+{
+    for (std::int64_t step = 1;; step *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            const std::int64_t s = step * factor;
+            if (s * increment >= numberWidth + 6 || s >= std::numeric_limits<int>::max() / 10)
+                return static_cast<int>(s);
+        }
+    }
+}
+
+}  // namespace
+
 GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, const QStringList &names,
-                          const TextMeasure &measure)
+                          const TextMeasure &measure, const QColor &ink)
 {
     std::int32_t maxpt = 0;
     std::int32_t minpt = 0;
@@ -104,13 +152,11 @@ GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, con
             minpt = std::min(minpt, v);
         }
     }
-    const QString maxText = QString::number(maxpt);
-    const QString minText = QString::number(minpt);
-    GraphDrawing d;
-    d.scale = graphScale(area, nbxy, maxpt, minpt, measure.width(maxText), measure.width(minText));
-    const GraphScale &s = d.scale;
-    const QColor black(0, 0, 0);
+    const int seats = static_cast<int>(totals.size());
+    const auto nameOf = [&names](int n) { return n - 1 < names.size() ? names.at(n - 1) : QString(); };
+    const int lineHeight = std::max(measure.height, 1);
 
+    GraphDrawing d;
     const auto text = [&d](QPoint at, const QString &t, const QColor &c) {
         d.marks.push_back({GraphMark::Kind::Text, at, at, t, c});
     };
@@ -118,35 +164,88 @@ GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, con
         d.marks.push_back({GraphMark::Kind::Line, from, to, QString(), c});
     };
 
+    // The legend along the top, in as many rows as the width needs.
+    int legendRows = 0;
+    int x = area.width();
+    std::vector<QPoint> legendAt(static_cast<std::size_t>(seats));
+    int widestName = 0;
+    for (int n = 1; n <= seats; ++n) {
+        const int nameWidth = measure.width(nameOf(n));
+        widestName = std::max(widestName, nameWidth);
+        const int entry = kSample + 4 + nameWidth + kLegendGap;
+        if (x + entry > area.width() && x > 1) {
+            ++legendRows;
+            x = 1;
+        }
+        legendAt[static_cast<std::size_t>(n - 1)] = QPoint(x, 1 + (legendRows - 1) * (lineHeight + 2));
+        x += entry;
+    }
+    const int legendHeight = legendRows > 0 ? legendRows * (lineHeight + 2) + 4 : 0;
+    // The deal numbers stand below the lowest vertex, which lies up to seven
+    // pixels under the plot (each seat's curve is shifted by its seat).
+    const int numbersHeight = lineHeight + 4 + kMaxSeatShift;
+    const int labelsWidth = seats > 0 ? widestName + 8 : 0;
+    d.plot = QRect(0, legendHeight, std::max(area.width() - labelsWidth, 2),
+                   std::max(area.height() - legendHeight - numbersHeight, 2));
+    const QPoint origin = d.plot.topLeft();
+
+    const QString maxText = QString::number(maxpt);
+    const QString minText = QString::number(minpt);
+    d.scale = graphScale(d.plot.size(), nbxy, maxpt, minpt, measure.width(maxText), measure.width(minText));
+    const GraphScale &s = d.scale;
+
+    for (int n = 1; n <= seats; ++n) {
+        const QPoint at = legendAt[static_cast<std::size_t>(n - 1)];
+        const int middle = at.y() + lineHeight / 2;
+        line(QPoint(at.x(), middle), QPoint(at.x() + kSample, middle), seatColour(n));
+        line(QPoint(at.x(), middle + 1), QPoint(at.x() + kSample, middle + 1), seatColour(n));
+        text(QPoint(at.x() + kSample + 4, at.y()), nameOf(n), seatColour(n));
+    }
+
     // With nothing to plot the extreme labels would only repeat the zero.
     if (s.hasCurves())
-        text(QPoint(1, 1), maxText, black);
-    text(QPoint(1, s.Y0), QStringLiteral("0"), black);
+        text(origin + QPoint(1, 1), maxText, ink);
+    text(origin + QPoint(1, s.Y0), QStringLiteral("0"), ink);
     if (s.hasCurves())
-        text(QPoint(1, s.MAXY - measure.height), minText, black);
-    line(QPoint(s.MINX, 1), QPoint(s.MINX, s.MAXY), black);
-    line(QPoint(s.MINX, s.Y0), QPoint(s.MAXX, s.Y0), black);
+        text(origin + QPoint(1, s.MAXY - measure.height), minText, ink);
+    line(origin + QPoint(s.MINX, 1), origin + QPoint(s.MINX, s.MAXY), ink);
+    line(origin + QPoint(s.MINX, s.Y0), origin + QPoint(s.MAXX, s.Y0), ink);
     if (!s.hasCurves())
         return d;
 
-    const int seats = static_cast<int>(totals.size());
+    // The deal numbers under the plot, as many as leave room between them.
+    const int numbersTop = d.plot.bottom() + 3 + kMaxSeatShift;
+    const int step = numberStep(s.INCREMENT, measure.width(QString::number(s.NBXY)));
+    for (std::int64_t m = step; m <= s.NBXY; m += step) {
+        const QString number = QString::number(m);
+        const std::int64_t centre = std::int64_t{s.MINX} + std::int64_t{s.INCREMENT} * m;
+        const int left = clampInt(centre - measure.width(number) / 2);
+        if (left + measure.width(number) > area.width() || centre > s.MAXX)
+            break;
+        line(QPoint(clampInt(centre), d.plot.bottom() - 1), QPoint(clampInt(centre), d.plot.bottom() + 1), ink);
+        text(QPoint(left, numbersTop), number, ink);
+    }
+
+    std::vector<int> ends(static_cast<std::size_t>(seats));
     for (int n = 1; n <= seats; ++n) {
         const QColor colour = seatColour(n);
-        QPoint from(s.MINX, s.Y0);
+        QPoint from = origin + QPoint(s.MINX, s.Y0);
+        QPoint last = from;
         for (int m = 1; m <= s.NBXY; ++m) {
-            const QPoint vertex = graphVertex(s, n, m, plottedValue(totals, n, m));
+            const QPoint vertex = origin + graphVertex(s, n, m, plottedValue(totals, n, m));
             line(from, vertex, colour);
-            if (m == n) {
-                const QString name = n - 1 < names.size() ? names.at(n - 1) : QString();
-                text(QPoint(clampInt(std::int64_t{s.MINX} + std::int64_t{s.INCREMENT} * m), vertex.y()), name,
-                     colour);
-            }
             from = vertex;
             // Every later vertex lies further right, outside the drawing.
             if (vertex.x() > s.MAXX)
                 break;
+            last = vertex;
         }
+        ends[static_cast<std::size_t>(n - 1)] = last.y() - lineHeight / 2;
     }
+    // Each name at the end of its curve, beside the plot.
+    const std::vector<int> tops = spreadLabels(ends, lineHeight, d.plot.top(), d.plot.bottom() + 1);
+    for (int n = 1; n <= seats; ++n)
+        text(QPoint(d.plot.right() + 5, tops[static_cast<std::size_t>(n - 1)]), nameOf(n), seatColour(n));
     return d;
 }
 

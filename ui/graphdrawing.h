@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -55,13 +56,17 @@ QPoint graphVertex(const GraphScale &scale, int n, int m, std::int32_t v);
 // The deal a press at horizontal position x falls on.
 int graphDealAt(const GraphScale &scale, int x);
 
-// The pen and text colour of seat n.
+// The pen and text colour of seat n: seven colours told apart at a glance
+// and readable on a light background as on a dark one.
 QColor seatColour(int n);
 
-// What one painting draws, in drawing order: black labels and axes, then
-// each seat's curve in its colour with the seat's name at its n-th vertex
-// (later marks cover earlier ones). A text mark has its top-left corner at
-// `from`; a line runs from `from` to `to`.
+// What one painting draws, in drawing order: the legend (a sample of each
+// seat's colour and his name) along the top, the extreme labels and the axes
+// in the ink given, the deal numbers under the horizontal axis, then each
+// seat's curve in its colour, and each seat's name at the end of his curve,
+// the names moved apart so that none covers another (later marks cover
+// earlier ones). A text mark has its top-left corner at `from`; a line runs
+// from `from` to `to`.
 struct GraphMark {
     enum class Kind { Text, Line };
     Kind kind = Kind::Line;
@@ -71,7 +76,12 @@ struct GraphMark {
     QColor colour;
 };
 struct GraphDrawing {
+    // The scale of the curves, whose pixel (0, 0) lies at the top-left of
+    // `plot`: the area left between the legend, the deal numbers and the
+    // names at the ends of the curves. `plot` starts at the area's left
+    // edge, so a horizontal position in the area is one in the scale.
     GraphScale scale;
+    QRect plot;
     std::vector<GraphMark> marks;
 };
 
@@ -82,10 +92,12 @@ struct TextMeasure {
 };
 
 // The drawing of `totals` for `nbxy` deals on an area of `area` pixels;
-// `names` holds the names of seats 1 and up. Lines that would start right of
-// the area are left out: they could never be seen.
+// `names` holds the names of seats 1 and up; `ink` is the colour of the
+// axes and their labels (the text colour of the background drawn on). Lines
+// that would start right of the plot are left out: they could never be
+// seen.
 GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, const QStringList &names,
-                          const TextMeasure &measure);
+                          const TextMeasure &measure, const QColor &ink = QColor(0, 0, 0));
 
 // Paints a drawing on a screen: each mark in its colour, lines one pixel
 // wide, texts in the painter's font.

@@ -12,6 +12,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -52,13 +54,25 @@ TFormGraph::TFormGraph(velmora::Game &game, const QTableWidget *mainGrid, std::f
     resize(600, 436);
     PaintBox1 = new PaintArea(this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setAccessibleName(windowTitle());
     PaintBox1->setGeometry(8, 8, 585, 416);
+    // Escape closes the window, as it closes a dialog.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void TFormGraph::showFromMainWindow()
 {
     if (!mainGrid_ || mainGrid_->rowCount() <= 3)
         return;
+    // The first time, room for a long evening's curves, its legend and its
+    // names: most of the screen.
+    if (!opened_) {
+        opened_ = true;
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        resize(std::max(width(), std::min(1000, screen.width() * 3 / 4)),
+               std::max(height(), std::min(700, screen.height() * 3 / 4)));
+    }
     show();
     raise();
     activateWindow();
@@ -86,8 +100,10 @@ void TFormGraph::PaintBox1Paint(QPainter &p)
     const velmora::TextMeasure measure{[&fm](const QString &t) { return fm.horizontalAdvance(t); }, fm.height()};
     const velmora::GraphDrawing drawing = velmora::graphDrawing(
         PaintBox1->size(), nbxy,
-        velmora::plottedTotals(cell, seats, nbxy, mainGrid_ ? mainGrid_->rowCount() : 0), names, measure);
+        velmora::plottedTotals(cell, seats, nbxy, mainGrid_ ? mainGrid_->rowCount() : 0), names, measure,
+        palette().color(QPalette::WindowText));
     scale_ = drawing.scale;
+    plot_ = drawing.plot;
     velmora::paintGraph(p, drawing);
 }
 

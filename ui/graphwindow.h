@@ -3,6 +3,7 @@
 #include "graphdrawing.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,8 @@ public:
 
     // The scale of the most recent painting.
     const velmora::GraphScale &scale() const { return scale_; }
+    // Where the curves lie in the drawing area, at the most recent painting.
+    QRect plotArea() const { return plot_; }
     QWidget *paintBox() const { return PaintBox1; }
 
     // The note's lines for deal N, or nothing outside the deal records.
@@ -50,4 +53,6 @@ private:
     TPostIt *note_;
     QWidget *PaintBox1 = nullptr;
     velmora::GraphScale scale_;
+    QRect plot_;
+    bool opened_ = false;
 };

@@ -13,6 +13,7 @@
 
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTableWidget>
@@ -59,50 +60,99 @@ TStringGrid::Cell cellUnder(const QTableWidget *grid, QPoint pos)
 
 }  // namespace
 
-void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows,
-                       bool signedTotals)
+void writeDealRows(QTableWidget *grid, const Game &game, int first, int last,
+                   const std::function<std::optional<SeatTotals>(int)> &totalsOf, bool signedTotals)
 {
     // A long game scored again rewrites thousands of cells, most of them
     // unchanged. Cell by cell, every write would tell each view of the grid
     // (the body and its title views) to repaint that cell: only the cells
-    // whose text differs are written, with the model quiet, and the views
-    // hear once about the rows that changed.
+    // whose text or weight differs are written, with the model quiet, and
+    // the views hear once about the rows that changed.
     QAbstractItemModel *model = grid->model();
     int firstChanged = -1;
     int lastChanged = -1;
-    const auto write = [&](int column, int row, QLatin1StringView text) {
-        const QTableWidgetItem *item = grid->item(row, column);
-        const bool same = item ? item->data(Qt::DisplayRole).toString() == text : text.isEmpty();
-        if (same)
-            return;
-        setCell(grid, column, row, text.isEmpty() ? QString() : QString(text));
-        if (firstChanged < 0)
+    const auto changed = [&](int row) {
+        if (firstChanged < 0 || row < firstChanged)
             firstChanged = row;
-        lastChanged = row;
+        lastChanged = std::max(lastChanged, row);
+    };
+    const auto write = [&](int column, int row, const auto &text, bool bold = false) {
+        QTableWidgetItem *item = grid->item(row, column);
+        const bool same = item ? item->data(Qt::DisplayRole).toString() == text : text.isEmpty();
+        if (!same) {
+            setCell(grid, column, row, text.isEmpty() ? QString() : QString(text));
+            item = grid->item(row, column);
+            changed(row);
+        }
+        const QVariant font = item ? item->data(Qt::FontRole) : QVariant();
+        if (item && (font.isValid() && font.value<QFont>().bold()) != bold) {
+            if (bold) {
+                QFont heavy = grid->font();
+                heavy.setBold(true);
+                item->setFont(heavy);
+            } else {
+                item->setData(Qt::FontRole, QVariant());
+            }
+            changed(row);
+        }
     };
     {
         const QSignalBlocker quiet(model);
         const int seats = game.seatsInUse();
+        const QString cancelled = msg(Msg::rsfeuilleannulee);
+        const QString satOut = QStringLiteral("\u2013");
         char buffer[16];
-        for (int k = 1; k < grid->rowCount(); ++k) {
+        const int end = std::min(last, grid->rowCount() - 1);
+        for (int k = std::max(first, 1); k <= end; ++k) {
             const auto index = static_cast<std::size_t>(k);
-            const std::optional<SeatTotals> totals = index < rows.size() ? rows[index] : std::nullopt;
+            const std::optional<SeatTotals> totals = totalsOf(k);
+            const bool inGame = index < game.LESPARTIES.size();
+            // "annulée" reads across the seats' columns of its row.
+            const int across = !totals && inGame ? std::max(grid->columnCount() - 1, 1) : 1;
+            if (grid->columnCount() > 1 && grid->columnSpan(k, 1) != across)
+                grid->setSpan(k, 1, 1, across);
             if (!totals) {
-                // A cancelled deal's row is blank, also when written over an
-                // earlier display of the same game.
-                for (int column = 0; column < grid->columnCount(); ++column)
-                    write(column, k, QLatin1StringView());
+                // A cancelled deal keeps its number and says so, also when
+                // written over an earlier display of the same game; a row
+                // beyond the deals is blank.
+                for (int column = 0; column < grid->columnCount(); ++column) {
+                    const QString text = !inGame ? QString()
+                                         : column == 0 ? QString::number(k)
+                                         : column == 1 ? cancelled
+                                                       : QString();
+                    write(column, k, text);
+                }
                 continue;
             }
             write(0, k, numberText(buffer, k, false));
-            for (int n = 1; n <= seats; ++n)
-                write(n, k, numberText(buffer, (*totals)[static_cast<std::size_t>(n)], signedTotals));
+            const TCALCUL *deal = inGame ? &game.LESPARTIES[index] : nullptr;
+            for (int n = 1; n <= seats; ++n) {
+                // The taker's cell in bold; a seat that sat the deal out
+                // shows a dash for it.
+                if (deal && sitsOut(*deal, n, game.MORTS))
+                    write(n, k, satOut);
+                else
+                    write(n, k, numberText(buffer, (*totals)[static_cast<std::size_t>(n)], signedTotals),
+                          deal && n == deal->PRENEUR);
+            }
         }
     }
     if (firstChanged >= 0) {
         emit model->dataChanged(model->index(firstChanged, 0),
                                 model->index(lastChanged, std::max(grid->columnCount() - 1, 0)));
     }
+}
+
+void writeReplayedRows(QTableWidget *grid, const Game &game, const std::vector<std::optional<SeatTotals>> &rows,
+                       bool signedTotals)
+{
+    writeDealRows(
+        grid, game, 1, grid->rowCount() - 1,
+        [&rows](int k) {
+            const auto index = static_cast<std::size_t>(k);
+            return index < rows.size() ? rows[index] : std::nullopt;
+        },
+        signedTotals);
 }
 
 std::optional<std::vector<std::optional<SeatTotals>>> cancelDeal(Game &game, int k)
@@ -116,18 +166,29 @@ std::optional<std::vector<std::optional<SeatTotals>>> cancelDeal(Game &game, int
 
 }  // namespace velmora
 
-GridGestures::GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter,
-                           TPostIt *note, std::function<void(const Rows &)> redisplay, QObject *parent)
+GridGestures::GridGestures(velmora::Game &game, QTableWidget *grid, TPostIt *note,
+                           std::function<void(const Rows &)> redisplay, QObject *parent)
     : QObject(parent),
       game_(game),
       grid_(grid),
-      dealsCounter_(std::move(dealsCounter)),
       note_(note),
       redisplay_(std::move(redisplay))
 {
 }
 
 void GridGestures::watchGridViewport() { grid_->viewport()->installEventFilter(this); }
+
+void GridGestures::watchGridKeys() { grid_->installEventFilter(this); }
+
+void GridGestures::cancelCurrentRow()
+{
+    const int row = grid_->currentRow();
+    if (!velmora::isLiveDeal(game_, row))
+        return;
+    if (velmora::dialogs().ask(grid_->window(), QStringLiteral("suppression"),
+                               velmora::msg(velmora::Msg::rsannulerladonne, {QString::number(row)})))
+        cancel(row);
+}
 
 void GridGestures::StringGrid1MouseDown(QMouseEvent *event)
 {
@@ -150,8 +211,7 @@ void GridGestures::StringGrid1DblClick(QMouseEvent *event)
 QStringList GridGestures::noteLines(int column, int row) const
 {
     if (row == 0 && column >= 1) {
-        const std::int32_t D = velmora::wholeNumberOrZero(dealsCounter_ ? dealsCounter_().toStdString() : "");
-        const auto lines = velmora::playerSummary(game_, column, D);
+        const auto lines = velmora::playerSummary(game_, column);
         if (!lines.empty())
             return velmora::toQt(lines);
     }
@@ -195,8 +255,12 @@ void GridGestures::StringGrid1MouseUp() { note_->closeNote(); }
 void GridGestures::StringGrid1DblClick(QPoint pos)
 {
     const int row = velmora::cellUnder(grid_, pos).row;
-    if (!velmora::dialogs().ask(grid_->window(), QStringLiteral("suppression"), QStringLiteral("En etes-vous sur ?")))
-        return;
+    if (velmora::dialogs().ask(grid_->window(), QStringLiteral("suppression"), QStringLiteral("En etes-vous sur ?")))
+        cancel(row);
+}
+
+void GridGestures::cancel(int row)
+{
     if (cancel_) {
         cancel_(row);
         return;
@@ -212,6 +276,13 @@ void GridGestures::StringGrid1DblClick(QPoint pos)
 
 bool GridGestures::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            cancelCurrentRow();
+            return true;
+        }
+    }
     if (watched == grid_->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: StringGrid1MouseDown(static_cast<QMouseEvent *>(event)); break;

@@ -16,11 +16,17 @@ class TPostIt;
 
 namespace velmora {
 
-// Writes the deal rows of the deals grid as loading a game does: deal
-// number and plain totals of every seat in use for each deal that counts, a
-// blank row for a cancelled one (or one the replay does not reach). `rows`
-// is what Game::replayDeals() returns. With `signedTotals`, totals above
-// zero carry a "+", as the rows of new deals do.
+// Writes deal rows `first` to `last` of the deals grid: for each deal that
+// counts, its number and the totals `totalsOf` gives of every seat in use,
+// the taker's in bold and a dash for a seat that sat the deal out; a
+// cancelled deal's row shows its number and "annulée"; a row beyond the
+// deals is blank. With `signedTotals`, totals above zero carry a "+", as
+// the rows of new deals do.
+void writeDealRows(QTableWidget *grid, const Game &game, int first, int last,
+                   const std::function<std::optional<SeatTotals>(int)> &totalsOf, bool signedTotals);
+
+// Writes every deal row of the deals grid as loading a game does; `rows` is
+// what Game::replayDeals() returns.
 void writeReplayedRows(QTableWidget *grid, const Game &game,
                        const std::vector<std::optional<SeatTotals>> &rows, bool signedTotals = false);
 
@@ -42,11 +48,10 @@ class GridGestures : public QObject {
 public:
     using Rows = std::vector<std::optional<velmora::SeatTotals>>;
 
-    // `dealsCounter` gives the text of the deals counter. After a deal is
-    // cancelled, `redisplay` shows the replayed game (grid rows and score
-    // fields) from the rows Game::replayDeals() gave; without it, the grid's
-    // deal rows are rewritten here.
-    GridGestures(velmora::Game &game, QTableWidget *grid, std::function<QString()> dealsCounter, TPostIt *note,
+    // After a deal is cancelled, `redisplay` shows the replayed game (grid
+    // rows and score fields) from the rows Game::replayDeals() gave; without
+    // it, the grid's deal rows are rewritten here.
+    GridGestures(velmora::Game &game, QTableWidget *grid, TPostIt *note,
                  std::function<void(const Rows &)> redisplay = {}, QObject *parent = nullptr);
 
     // Handlers for the grid's viewport mouse events.
@@ -65,6 +70,10 @@ public:
 
     // Watches the grid's viewport and calls the handlers.
     void watchGridViewport();
+    // Watches the grid's keys: Delete on a deal's row asks "Annuler la donne
+    // n° k ?" and cancels it.
+    void watchGridKeys();
+    void cancelCurrentRow();
 
     // The note's lines for the cell (column, row); -1 stands for no cell.
     QStringList noteLines(int column, int row) const;
@@ -77,9 +86,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void cancel(int row);
+
     velmora::Game &game_;
     QTableWidget *grid_;
-    std::function<QString()> dealsCounter_;
     TPostIt *note_;
     std::function<void(const Rows &)> redisplay_;
     std::function<void(int)> cancel_;

@@ -5,7 +5,9 @@
 #include "core/statistics.h"
 #include "browser.h"
 #include "dealerdisplay.h"
+#include "deadselector.h"
 #include "gamehistory.h"
+#include "gamekeys.h"
 #include "gamerecovery.h"
 #include "replaydisplay.h"
 #include "gridgestures.h"
@@ -147,15 +149,14 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     });
     connect(history_, &GameHistory::changed, recovery_, &GameRecovery::gameChanged);
     printing_ = new SheetPrinting(
-        this,
-        [this] { return velmora::sheetSource(game_, NEWSAVE, velmora::wholeNumberOrZero(Edit13->text().toStdString())); },
-        [this] { return NEWSAVE; });
+        this, [this] { return velmora::sheetSource(game_, NEWSAVE); }, [this] { return NEWSAVE; });
     buildControls();
     buildMenu();
     BROWSER = velmora::readBrowserSetting();
     setCaptions();
     dealer_ = new DealerDisplay(game_, *history_, *this, names_, centralWidget(), Label4);
     MenuItem1->insertActions(MenuItemAnnuler, {dealer_->chooseAction(), dealer_->passAction()});
+    new GameKeys(*this, *history_);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     move(276, 31);
     qApp->installEventFilter(this);
@@ -387,6 +388,7 @@ void TForm1::setScoreDialog(Tformcalc *dialog)
     formcalc_ = dialog;
     if (!dialog)
         return;
+    connect(dialog, &QDialog::finished, BitBtn4, qOverload<>(&QWidget::setFocus));
     dialog->storeDeal = [this](const Tformcalc::StoredDeal &stored) {
         const DealSlot before = history_->slot(stored.k, Edit13->text());
         DealSlot after = before;
@@ -433,13 +435,14 @@ void TForm1::RAZ()
     const bool wasQuiet = quiet_;
     quiet_ = true;
     game_.RAZ();
-    SpeedButton3->setChecked(true);
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->clear();
     for (QLineEdit *e : {Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12, Edit14, Edit15}) {
         e->clear();
         e->hide();
     }
+    velmora::pressDeadCount(*deadSelector, 0);
+    velmora::followTable(*this);
     Edit13->setText(QStringLiteral("0"));
     StringGrid1->setRowCount(2);
     StringGrid1->setColumnCount(4);
@@ -462,8 +465,7 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm
         StringGrid1->setColumnCount(seat + 1);
         StringGrid1->setCells(seat, 0, name);
     }
-    if (game_.MORTS <= 2)
-        pressDeadButton(game_.MORTS);
+    velmora::pressDeadCount(*deadSelector, game_.MORTS);
 
     const std::int32_t count = std::max<std::int32_t>(dealCount, 0);
     StringGrid1->setRowCount(count + 1);
@@ -477,6 +479,7 @@ void TForm1::showLoadedGame(std::int32_t dealCount, const Rows &rows, TotalsForm
             scoreField(seat)->show();
         }
     }
+    velmora::followTable(*this);
 
     velmora::writeReplayedRows(StringGrid1, game_, rows, form == TotalsForm::Signed);
     if (form == TotalsForm::Signed) {
@@ -506,7 +509,7 @@ void TForm1::FormCreate(const QStringList &commandLine)
     RAZ();
     // A run that ended without saving its changes comes first.
     if (const auto recovered = recovery_->offerAtStart()) {
-        loadGame(recovered->path, TotalsForm::Plain);
+        loadGame(recovered->path, TotalsForm::Signed);
         // The game file as it was when this game was loaded from it or
         // saved into it: a change made since is asked about before a save.
         knownFile_ = recovered->info.knownGameFile();
@@ -524,7 +527,7 @@ void TForm1::FormCreate(const QStringList &commandLine)
                                     QStringLiteral("Voulez-vous continuer la partie précédente ?")))
             return;
     }
-    loadGame(NEWSAVE, TotalsForm::Plain);
+    loadGame(NEWSAVE, TotalsForm::Signed);
 }
 
 bool TForm1::loadGame(const QString &path, TotalsForm form)
@@ -749,18 +752,7 @@ void TForm1::ComboBox1Change()
 
 // ------------------------------------------------------------------ seats
 
-void TForm1::recomputeColumnWidth()
-{
-    const int cols = StringGrid1->columnCount();
-    if (cols > 0)
-        StringGrid1->setColumnWidths(StringGrid1->clientWidth() / cols);
-}
-
-void TForm1::pressDeadButton(int dead)
-{
-    if (QAbstractButton *b = deadSelector->button(dead))
-        b->setChecked(true);
-}
+void TForm1::recomputeColumnWidth() { StringGrid1->shareWidth(); }
 
 void TForm1::Edit1Change() {}
 
@@ -787,10 +779,7 @@ void TForm1::seatTyped(int seat)
         else if (!named && cols == seat + 1)
             StringGrid1->setColumnCount(seat);
     }
-    if (named && seat == 6)
-        pressDeadButton(1);
-    if (named && seat == 7)
-        pressDeadButton(2);
+    velmora::followTable(*this);
     recomputeColumnWidth();
     game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
     if (seat == 3)
@@ -833,10 +822,7 @@ void TForm1::seatEditingDone(int seat)
         }
         static constexpr int kColumns[] = {0, 0, 0, 4, 5, 6, 6, 7};
         StringGrid1->setColumnCount(kColumns[seat]);
-        if (seat <= 5)
-            pressDeadButton(0);
-        else if (seat == 7)
-            pressDeadButton(1);
+        velmora::followTable(*this);
         recomputeColumnWidth();
     }
     game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = t.toStdString();
@@ -849,21 +835,11 @@ void TForm1::seatEditingDone(int seat)
 
 void TForm1::workOutTableSize()
 {
-    std::uint8_t nombre = 7;
-    for (int seat = 7; seat >= 4; --seat) {
-        if (typedName(seat).isEmpty())
-            nombre = static_cast<std::uint8_t>(seat - 1);
-    }
+    const int seats = velmora::followTable(*this);
     for (int seat = 1; seat <= velmora::kMaxSeats; ++seat)
         game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS = typedName(seat).toStdString();
-    if (SpeedButton1->isChecked() && nombre > 3)
-        nombre -= 1;
-    else if (SpeedButton2->isChecked() && nombre > 4)
-        nombre -= 2;
-    else
-        pressDeadButton(0);
-    game_.NOMBRE = nombre;
     game_.MORTS = static_cast<std::uint8_t>(std::max(deadSelector->checkedId(), 0));
+    game_.NOMBRE = static_cast<std::uint8_t>(seats - game_.MORTS);
     refreshDealer();
 }
 

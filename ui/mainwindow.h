@@ -247,7 +247,6 @@ private:
 
     void seatTyped(int seat);
     void seatEditingDone(int seat);
-    void pressDeadButton(int dead);
     bool isFirstKeyReceiver(QObject *watched, QEvent *event);
 
     // Shows the dealer again after the names or the game changed.

@@ -140,22 +140,12 @@ int TFormQui::QUI(int position) const
 void TFormQui::OKBtnClick()
 {
     using velmora::Msg;
-    const int line = selectedLine();
-    if (line < 0) {
+    if (selectedLine() < 0) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, velmora::msg(Msg::rserreur),
                                 QLatin1Char('"') + velmora::msg(Msg::rsvousdevezrpo) + QLatin1Char('"'));
-        done(QDialog::Rejected);
+        done(NoAnswer);
         return;
     }
-    const auto seat = static_cast<std::uint8_t>(QUI(line));
-    if (game_.TPRENEUR == 0)
-        game_.TPRENEUR = seat;
-    else if (game_.TAPPELE == 0 && game_.NOMBRE == 5)
-        game_.TAPPELE = seat;
-    else if (game_.TMORT1 == 0)
-        game_.TMORT1 = seat;
-    else if (game_.TMORT2 == 0)
-        game_.TMORT2 = seat;
     done(QDialog::Accepted);
 }
 
@@ -164,11 +154,12 @@ void TFormQui::CancelBtnClick() { done(QDialog::Rejected); }
 namespace velmora {
 namespace {
 
-// Refills the picker with the named seats other than those given.
-void offerNames(const Game &game, TFormQui &picker, std::initializer_list<int> leftOut)
+// Refills the picker with the named seats up to `lastSeat` other than those
+// given.
+void offerNames(const Game &game, TFormQui &picker, std::initializer_list<int> leftOut, int lastSeat)
 {
     picker.ListBox1->clear();
-    for (int n = 1; n <= kMaxSeats; ++n) {
+    for (int n = 1; n <= lastSeat; ++n) {
         if (std::find(leftOut.begin(), leftOut.end(), n) != leftOut.end())
             continue;
         const QString name = seatName(game, n);
@@ -177,7 +168,11 @@ void offerNames(const Game &game, TFormQui &picker, std::initializer_list<int> l
     }
 }
 
-bool ask(TFormQui &picker, Msg question, int knownSeat)
+enum class Answer { Given, Missing, Cancelled };
+
+// Puts `question` with the line of `knownSeat` selected (the line selected
+// before is kept when none is known); `seat` receives the seat chosen.
+Answer ask(TFormQui &picker, Msg question, int knownSeat, std::uint8_t &seat)
 {
     picker.Label1->setText(msg(question));
     for (int line = 0; knownSeat != 0 && line < picker.ListBox1->count(); ++line) {
@@ -186,12 +181,13 @@ bool ask(TFormQui &picker, Msg question, int knownSeat)
             break;
         }
     }
-    return dialogs().runModal(picker) == QDialog::Accepted;
-}
-
-void refuse(QWidget *parent, Msg message)
-{
-    dialogs().tell(parent, DialogSeam::Icon::Error, msg(Msg::rserreur), msg(message));
+    const int result = dialogs().runModal(picker);
+    if (result == QDialog::Accepted) {
+        const int line = picker.selectedLine();
+        seat = static_cast<std::uint8_t>(line >= 0 ? picker.QUI(line) : 0);
+        return seat != 0 ? Answer::Given : Answer::Missing;
+    }
+    return result == TFormQui::NoAnswer ? Answer::Missing : Answer::Cancelled;
 }
 
 }  // namespace
@@ -199,50 +195,57 @@ void refuse(QWidget *parent, Msg message)
 bool askRoles(Game &game, TFormQui &picker, QWidget *messageParent, const KnownRoles &known)
 {
     game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
-    offerNames(game, picker, {});
-
-    if (!ask(picker, Msg::rsquitaitlepre, known.taker) || game.TPRENEUR == 0) {
-        refuse(messageParent, Msg::rsvousnavezpas3);
-        game.TPRENEUR = 0;
-        return false;
-    }
-    // The same list again, the taker's line still selected: choosing him
-    // means he called himself.
-    if (game.NOMBRE == 5 && (!ask(picker, Msg::rsquitenezavec, known.partner) || game.TAPPELE == 0)) {
-        refuse(messageParent, Msg::rsvousnavezpas4);
-        game.TPRENEUR = game.TAPPELE = 0;
-        return false;
-    }
-    offerNames(game, picker, {game.TPRENEUR, game.TAPPELE});
-    if (game.MORTS >= 1 && (!ask(picker, Msg::rsquijouaitlem, known.dead1) || game.TMORT1 == 0)) {
-        refuse(messageParent, Msg::rsvousnavezpas5);
-        game.TPRENEUR = game.TAPPELE = game.TMORT1 = 0;
-        return false;
-    }
-    offerNames(game, picker, {game.TMORT1, game.TPRENEUR, game.TAPPELE});
-    if (game.MORTS == 2 && (!ask(picker, Msg::rssecondmort, known.dead2) || game.TMORT2 == 0)) {
-        refuse(messageParent, Msg::rsvousnavezpas6);
+    // Only the seats of the table play: a name typed beyond an empty seat
+    // takes no part in the deal.
+    const int seats = std::max(game.seatsInUse(), 3);
+    const auto offer = [&](std::initializer_list<int> leftOut) { offerNames(game, picker, leftOut, seats); };
+    // One role asked; a question left unanswered is refused with its
+    // message, a question the user backs out of (Escape, "annuler") goes
+    // back to the score entry dialog without a word. Either way no role is
+    // kept.
+    const auto role = [&](Msg question, int knownSeat, std::uint8_t &seat, Msg refusal) {
+        const Answer answer = ask(picker, question, knownSeat, seat);
+        if (answer == Answer::Given)
+            return true;
+        if (answer == Answer::Missing)
+            dialogs().tell(messageParent, DialogSeam::Icon::Error, msg(Msg::rserreur), msg(refusal));
         game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
         return false;
+    };
+    const auto takerAndPartner = [&] {
+        if (!role(Msg::rsquitaitlepre, known.taker, game.TPRENEUR, Msg::rsvousnavezpas3))
+            return false;
+        // The same list again, the taker's line still selected: choosing
+        // him means he called himself.
+        return game.NOMBRE != 5 || role(Msg::rsquitenezavec, known.partner, game.TAPPELE, Msg::rsvousnavezpas4);
+    };
+    const auto deadSeats = [&](int first, int second) {
+        offer({first, second});
+        if (game.MORTS >= 1 && !role(Msg::rsquijouaitlem, known.dead1, game.TMORT1, Msg::rsvousnavezpas5))
+            return false;
+        offer({game.TMORT1, first, second});
+        return game.MORTS < 2 || role(Msg::rssecondmort, known.dead2, game.TMORT2, Msg::rsvousnavezpas6);
+    };
+
+    // At six and seven seats the table says first who sits out (the dealer
+    // and the seat facing him), then the taker and his partner among those
+    // who play. At three to five seats the taker comes first.
+    if (seats >= 6) {
+        if (!deadSeats(0, 0))
+            return false;
+        offer({game.TMORT1, game.TMORT2});
+        return takerAndPartner();
     }
-    return true;
+    offer({});
+    return takerAndPartner() && deadSeats(game.TPRENEUR, game.TAPPELE);
 }
 
 int askDealer(Game &game, TFormQui &picker, int current)
 {
-    // The picker's Ok fills the first empty role: the roles are kept aside
-    // and the seat read from the line chosen.
-    const std::uint8_t roles[] = {game.TPRENEUR, game.TAPPELE, game.TMORT1, game.TMORT2};
-    game.TPRENEUR = game.TAPPELE = game.TMORT1 = game.TMORT2 = 0;
-    offerNames(game, picker, {});
-    const bool answered = ask(picker, Msg::rsquidonne, current);
-    const int line = picker.selectedLine();
-    const int seat = answered && line >= 0 ? picker.QUI(line) : 0;
-    game.TPRENEUR = roles[0];
-    game.TAPPELE = roles[1];
-    game.TMORT1 = roles[2];
-    game.TMORT2 = roles[3];
-    return seat;
+    // Every named seat may deal.
+    offerNames(game, picker, {}, kMaxSeats);
+    std::uint8_t seat = 0;
+    return ask(picker, Msg::rsquidonne, current, seat) == Answer::Given ? seat : 0;
 }
 
 }  // namespace velmora

@@ -11,9 +11,9 @@ namespace velmora {
 class Game;
 }
 
-// The name picker: a small modal dialog that lists the seats' names and
-// fills the next role of the deal being stored (taker, called partner, dead
-// seats) with the seat chosen.
+// The name picker: a small modal dialog that lists the seats' names; the
+// line chosen names the seat of one role of the deal being stored (taker,
+// called partner, dead seats) or the dealer.
 class TFormQui : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +24,10 @@ public:
     int QUI(int position) const;
     // The line chosen by the user, -1 when no line is selected.
     int selectedLine() const;
+
+    // The picker's result when "Ok" was pressed with no line chosen; Ok with
+    // a line chosen accepts, "annuler", Escape and closing reject.
+    static constexpr int NoAnswer = 2;
 
     QFrame *Bevel1;
     QLabel *Label1;
@@ -45,11 +49,14 @@ private:
 
 namespace velmora {
 
-// The role questions asked before a deal is stored: the taker, the called
-// partner at five active seats, then the dead seats. Each question runs the
-// picker through the dialog seam; a missing answer is refused with its own
-// message. True when every role needed was given; false leaves the four
-// roles as the refusal says (the deal must then not be stored).
+// The role questions asked before a deal is stored, among the seats of the
+// table: at three to five seats the taker, the called partner at five
+// active seats, then the dead seats; at six and seven seats the dead seats
+// first, then the taker and the partner among the players of the deal. Each
+// question runs the picker through the dialog seam; Ok with no answer is
+// refused with the question's own message, a question cancelled (Escape,
+// "annuler") returns without a word. True when every role needed was given;
+// false leaves the four roles at 0 (the deal must then not be stored).
 //
 // When a deal is edited its stored roles are `known`: each question opens
 // with that seat's line already selected, so confirming takes one key.

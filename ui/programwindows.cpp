@@ -14,10 +14,11 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
       formcalc(game, *Form1.Edit13),
       FormQui(game),
       FormGraph(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt),
-      FormStat(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }),
-      gestures_(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt)
+      FormStat(game, Form1.StringGrid1),
+      gestures_(game, Form1.StringGrid1, &PostIt)
 {
     gestures_.setCancelCommand([this](int k) { Form1.cancelDeal(k); });
+    gestures_.watchGridKeys();
     Form1.setScoreDialog(&formcalc);
     formcalc.setNamePicker(&FormQui);
     Form1.setNamePicker(&FormQui);

@@ -32,7 +32,7 @@ void showTotals(TForm1 &window, const Game &game, TForm1::TotalsForm form)
             continue;
         }
         score->setText(QString::fromStdString(signedText(total)));
-        setTextColour(score, total < 0 ? kScoreRed : kScoreBlue);
+        setTextColour(score, scoreColour(total, score->palette().color(QPalette::Base)));
     }
 }
 
@@ -42,13 +42,14 @@ void showDealAppended(TForm1 &window, Game &game, int k, const QString &counter)
     window.Edit13->setText(counter);
     showTotals(window, game, TForm1::TotalsForm::Signed);
     game.PARTIES = k;
+    const int firstNew = grid->rowCount();
     if (k >= 1 && grid->rowCount() < k + 1)
         grid->setRowCount(k + 1);
-    grid->setCells(0, k, window.Edit13->text());
-    for (int seat = 1; seat <= kMaxSeats; ++seat) {
-        if (seat <= 3 || !window.nameField(seat)->text().isEmpty())
-            grid->setCells(seat, k, window.scoreField(seat)->text());
-    }
+    // Rows the counter skipped hold no deal: they read as cancelled.
+    const SeatTotals totals = game.totals();
+    writeDealRows(
+        grid, game, std::min(firstNew, k), k,
+        [k, &totals](int row) { return row == k ? std::optional<SeatTotals>(totals) : std::nullopt; }, true);
     if (grid->Cells(1, 0).isEmpty()) {
         for (int seat = 1; seat <= kMaxSeats; ++seat) {
             if (seat <= 3 || !window.nameField(seat)->text().isEmpty())

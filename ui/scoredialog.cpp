@@ -4,6 +4,7 @@
 
 #include "core/explanation.h"
 #include "core/scoring.h"
+#include "core/tablesize.h"
 #include "dialogseam.h"
 #include "mnemonic.h"
 #include "namepicker.h"
@@ -152,6 +153,9 @@ void Tformcalc::buildControls()
 {
     Label7 = label(this, "Label7", 24, 8, 57, 14);
     Edit2 = field(this, "Edit2", 80, 8, 65, 21);
+    // The band right of the deal number names the deal: its dealer and who
+    // sits it out.
+    LabelDonne = label(this, "LabelDonne", 152, 8, 388, 21);
     Edit2->setReadOnly(true);
     Edit2->setFocusPolicy(Qt::NoFocus);
     QPalette face = Edit2->palette();
@@ -445,6 +449,12 @@ void Tformcalc::OKBtnClick()
     // they stand now, so points that cannot be read store nothing.
     if (!checkPoints() || !checkContractAndOudlers())
         return;
+    // A table where no deal can be played asks nothing.
+    if (const std::optional<Msg> why = velmora::tableRefusal(game_)) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
+                                msg(*why, {QString::number(game_.NOMBRE)}));
+        return;
+    }
     const bool editing = editedDeal_.has_value();
     const std::optional<std::int32_t> k = editing ? editedDeal_ : velmora::wholeNumber(Edit2->text());
     if (!k || *k < 1 || *k > velmora::kMaxDeals) {
@@ -491,6 +501,11 @@ void Tformcalc::OKBtnClick()
     deal.APPELE = game_.TAPPELE;
     deal.MORT1 = game_.TMORT1;
     deal.MORT2 = game_.TMORT2;
+    if (const std::optional<Msg> why = velmora::dealRefusal(game_, deal)) {
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, title,
+                                msg(*why, {QString::number(game_.NOMBRE)}));
+        return;
+    }
     deal.DONNEUR = dealer;
     // A corrected deal keeps the date it was first played, even one kept
     // as the file held it.
@@ -605,9 +620,51 @@ void Tformcalc::FormKeyDown(int key)
         contextHelp(HelpContext);
 }
 
+QString Tformcalc::heading() const
+{
+    const std::optional<std::int32_t> k = editedDeal_ ? editedDeal_ : velmora::wholeNumber(Edit2->text());
+    if (!k)
+        return QString();
+    // A deal corrected keeps its dealer and the seats that sat it out; a new
+    // one is dealt as the rotation says.
+    std::int32_t dealer = 0;
+    int dead[2] = {0, 0};
+    if (editedDeal_ && static_cast<std::size_t>(*k) < game_.LESPARTIES.size()) {
+        const velmora::TCALCUL &deal = game_.LESPARTIES[static_cast<std::size_t>(*k)];
+        dealer = deal.DONNEUR;
+        dead[0] = game_.MORTS >= 1 ? deal.MORT1 : 0;
+        dead[1] = game_.MORTS >= 2 ? deal.MORT2 : 0;
+    } else {
+        dealer = velmora::dealerOfDeal(game_, *k);
+        const velmora::DeadSeats out = velmora::deadSeatsOf(game_, dealer, game_.MORTS);
+        dead[0] = out.first;
+        dead[1] = out.second;
+    }
+    const auto name = [this](int seat) { return QString::fromStdString(game_.JOUEUR[static_cast<std::size_t>(seat)].NOMS); };
+    QStringList parts{msg(Msg::rsentetedonne, {QString::number(*k)})};
+    if (velmora::isNamedSeat(game_, dealer))
+        parts << msg(Msg::rsentetedonneur, {name(dealer)});
+    QStringList out;
+    for (int seat : dead) {
+        if (velmora::isNamedSeat(game_, seat))
+            out << name(seat);
+    }
+    if (!out.isEmpty())
+        parts << msg(Msg::rsentetemorts, {out.join(QStringLiteral(", "))});
+    return parts.join(QStringLiteral(" — "));
+}
+
 void Tformcalc::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    const QString title = heading();
+    LabelDonne->setText(LabelDonne->fontMetrics().elidedText(title, Qt::ElideRight, LabelDonne->width()));
+    LabelDonne->setToolTip(title);
+    LabelDonne->setAccessibleName(title);
+    // A new deal opens without the explanation of the one before; a
+    // computation not stored yet keeps its own.
+    if (!editedDeal_ && !OKBtn->isEnabled())
+        Memo1->clear();
     // Tab enters each group at its pressed toggle, or at its first one.
     for (QButtonGroup *group : findChildren<QButtonGroup *>()) {
         const QList<QAbstractButton *> members = group->buttons();

@@ -60,6 +60,10 @@ public:
     // The error shown for points that are not a whole number of 0 to 91.
     static QString pointsMessage();
 
+    // The deal the dialog is about, its dealer and who sits it out, as its
+    // heading names them.
+    QString heading() const;
+
     // The deal the entries describe now (points as typed, 0 when not a whole
     // number); roles, number and date are left empty.
     velmora::TCALCUL entries() const;
@@ -68,6 +72,8 @@ public:
 
     QLabel *Label7;
     QLineEdit *Edit2;
+    // "Donne 8 — donneur : Claire — morts : Claire, Fanny"
+    QLabel *LabelDonne;
     QLabel *Label1;
     QLineEdit *Edit1;
     QLabel *Label2;

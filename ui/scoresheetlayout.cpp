@@ -762,12 +762,12 @@ private:
 
 QString sheetFontFamily() { return QStringLiteral("DejaVu Sans"); }
 
-SheetSource sheetSource(const Game &game, const QString &gamePath, std::int32_t dealsPlayed)
+SheetSource sheetSource(const Game &game, const QString &gamePath)
 {
     SheetSource source;
     source.gameName = gamePath.isEmpty() ? QString() : QFileInfo(gamePath).fileName();
     source.sheet = scoreSheet(game);
-    source.statistics = STATISTIQUES(game, dealsPlayed);
+    source.statistics = STATISTIQUES(game);
     return source;
 }
 

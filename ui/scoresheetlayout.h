@@ -23,9 +23,8 @@ struct SheetSource {
     StatisticsTable statistics;
 };
 
-// The sheet of `game`, saved as `gamePath` (empty when never saved), with
-// `dealsPlayed` deals counted for the statistics' rates.
-SheetSource sheetSource(const Game &game, const QString &gamePath, std::int32_t dealsPlayed);
+// The sheet of `game`, saved as `gamePath` (empty when never saved).
+SheetSource sheetSource(const Game &game, const QString &gamePath);
 
 // Portrait up to five players; six or seven players' columns need the width
 // of a landscape page.

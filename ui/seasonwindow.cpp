@@ -85,7 +85,8 @@ protected:
             names << QString::fromStdString(r.name);
         const QFontMetrics fm = p.fontMetrics();
         const velmora::TextMeasure measure{[&fm](const QString &t) { return fm.horizontalAdvance(t); }, fm.height()};
-        velmora::paintGraph(p, velmora::graphDrawing(size(), games, curves, names, measure));
+        velmora::paintGraph(p, velmora::graphDrawing(size(), games, curves, names, measure,
+                                                     palette().color(QPalette::WindowText)));
     }
 
 private:

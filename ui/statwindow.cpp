@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
@@ -17,12 +19,13 @@ constexpr int kDesignColumns = 8;
 constexpr int kDesignRows = 20;
 constexpr int kDefaultColumnWidth = 64;
 constexpr int kFitMargin = 8;
+// The room around the grid: 25 left and 26 right, 14 above and 20 below.
+constexpr QSize kGridMargins(51, 34);
 
 }  // namespace
 
-TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, std::function<QString()> dealsCounter,
-                     QWidget *parent)
-    : QWidget(parent, Qt::Window), game_(game), mainGrid_(mainGrid), dealsCounter_(std::move(dealsCounter))
+TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, QWidget *parent)
+    : QWidget(parent, Qt::Window), game_(game), mainGrid_(mainGrid)
 {
     setObjectName(QStringLiteral("FormStat"));
     setWindowTitle(QStringLiteral("Statistiques"));
@@ -66,7 +69,11 @@ TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, std::fun
     corner_ = StringGrid1->findChild<QAbstractButton *>();
     if (corner_)
         corner_->installEventFilter(this);
+    StringGrid1->setAccessibleName(windowTitle());
     StringGrid1->setFocus();
+    // Escape closes the window, as it closes a dialog.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void TFormStat::showFromMainWindow()
@@ -167,13 +174,31 @@ void TFormStat::FormShow()
 
     const int seats = game_.seatsInUse();
     setColumnCount(seats + 1);
-    const std::int32_t D = velmora::wholeNumberOrZero(dealsCounter_ ? dealsCounter_().toStdString() : "");
-    const velmora::StatisticsTable table = velmora::STATISTIQUES(game_, D);
+    const velmora::StatisticsTable table = velmora::STATISTIQUES(game_);
     for (int n = 1; n <= seats && n <= static_cast<int>(table.columns.size()); ++n) {
         const auto &cells = table.columns[static_cast<std::size_t>(n - 1)];
         for (int row = 0; row < velmora::kStatRows; ++row)
             setCellText(n, row, QString::fromStdString(cells[static_cast<std::size_t>(row)]));
     }
+    showWholeTable();
+}
+
+QSize TFormStat::tableSize() const
+{
+    const int frame = 2 * StringGrid1->frameWidth();
+    const QHeaderView *across = StringGrid1->horizontalHeader();
+    const QHeaderView *down = StringGrid1->verticalHeader();
+    return QSize(down->width() + across->length() + frame, across->sizeHint().height() + down->length() + frame);
+}
+
+// The window grows to show every figure without scrolling, as far as the
+// screen allows; it never shrinks below its own size.
+void TFormStat::showWholeTable()
+{
+    const QSize table = tableSize() + QSize(kGridMargins.width() + 2, kGridMargins.height() + 2);
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(std::clamp(table.width(), width(), std::max(width(), screen.width() * 9 / 10)),
+           std::clamp(table.height(), height(), std::max(height(), screen.height() * 9 / 10)));
 }
 
 void TFormStat::showEvent(QShowEvent *event)
@@ -186,7 +211,8 @@ void TFormStat::showEvent(QShowEvent *event)
 void TFormStat::resizeEvent(QResizeEvent *event)
 {
     // The grid keeps its design margins when the user enlarges the window.
-    StringGrid1->setGeometry(25, 14, std::max(width() - 51, 50), std::max(height() - 34, 50));
+    StringGrid1->setGeometry(25, 14, std::max(width() - kGridMargins.width(), 50),
+                             std::max(height() - kGridMargins.height(), 50));
     QWidget::resizeEvent(event);
 }
 

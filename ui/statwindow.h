@@ -23,9 +23,8 @@ class TFormStat : public QWidget {
     Q_OBJECT
 public:
     // `mainGrid` is the main window's deals grid (its row count says how
-    // many deals are recorded); `dealsCounter` gives the deals counter's text.
-    TFormStat(velmora::Game &game, const QTableWidget *mainGrid, std::function<QString()> dealsCounter,
-              QWidget *parent = nullptr);
+    // many deals are recorded).
+    TFormStat(velmora::Game &game, const QTableWidget *mainGrid, QWidget *parent = nullptr);
 
     // The "Stats" button and menu entry: shows the window once three deals
     // are recorded, or brings it to the front when it is already shown.
@@ -48,10 +47,12 @@ private:
     void setColumnCount(int count);
     int textWidth(int column, int row) const;
     void fitColumns();
+    // The size the grid needs to show every row and column.
+    QSize tableSize() const;
+    void showWholeTable();
 
     velmora::Game &game_;
     const QTableWidget *mainGrid_;
-    std::function<QString()> dealsCounter_;
     QTableWidget *StringGrid1 = nullptr;
     QAbstractButton *corner_ = nullptr;
     QString cornerText_;

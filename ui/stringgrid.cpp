@@ -92,6 +92,26 @@ int TStringGrid::clientWidth() const
 
 void TStringGrid::setColumnWidths(int width)
 {
+    sharingWidth_ = false;
+    giveColumnsWidth(width);
+}
+
+void TStringGrid::shareWidth()
+{
+    sharingWidth_ = true;
+    if (columnCount() > 0)
+        giveColumnsWidth(clientWidth() / columnCount());
+}
+
+void TStringGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    if (sharingWidth_)
+        shareWidth();
+}
+
+void TStringGrid::giveColumnsWidth(int width)
+{
     horizontalHeader()->setDefaultSectionSize(width);
     for (int c = 0; c < columnCount(); ++c)
         setColumnWidth(c, width);

@@ -23,6 +23,9 @@ public:
     int clientWidth() const;
     // Gives every column the same width, also to columns added later.
     void setColumnWidths(int width);
+    // Shares the client width out among the columns, now and whenever the
+    // grid is resized, until a width is set by hand.
+    void shareWidth();
 
     // Scrolls the body so that row `row` shows, beside the titles; rows
     // just added count already.
@@ -48,7 +51,13 @@ protected:
                                                          const QEvent *event = nullptr) const override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void giveColumnsWidth(int width);
+
+    bool sharingWidth_ = false;
 };

@@ -73,7 +73,7 @@ int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream
     if (!loaded)
         return 1;
     const auto app = guiApplication();
-    const SheetSource source = sheetSource(game, fileName(files[0]), loaded->dealCount);
+    const SheetSource source = sheetSource(game, fileName(files[0]));
     if (const auto error = writeScoreSheetPdf(fileName(files[1]), source, paper)) {
         err << "velmora-cli pdf: " << error->toStdString() << '\n';
         return 1;

@@ -22,7 +22,7 @@ int runStats(const std::vector<std::string> &args, std::ostream &out, std::ostre
         return 1;
     if (loaded->rows.empty())
         return 0;  // the file holds no game
-    const StatisticsTable table = STATISTIQUES(game, loaded->dealCount);
+    const StatisticsTable table = STATISTIQUES(game);
     std::string text;
     for (std::size_t row = 0; row < table.labels.size(); ++row) {
         text += table.labels[row];
