@@ -135,8 +135,10 @@ void TestSaveJournal::killedAnywhere()
     velmora::Game seed;
     QVERIFY(writeBytes(path("jeudi.vms"), exampleGame()));
     seed = loadedGame(path("jeudi.vms"), false);
-    for (int k = 3; k <= 60; ++k)
-        seed.storeDeal(k, seed.LESPARTIES[1 + k % 2]);
+    for (int k = 3; k <= 60; ++k) {
+        const velmora::TCALCUL deal = seed.LESPARTIES[1 + k % 2];
+        seed.storeDeal(k, deal);
+    }
     QCOMPARE(velmora::SAUVE(seed, path("jeudi.vms")), std::nullopt);
     // As an earlier version wrote it, without the check: saving the game
     // unchanged writes other bytes.

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 bool isUndoOrRedo(const QKeyEvent *key)
@@ -39,10 +41,11 @@ void confirmTyping(QLineEdit *field)
 
 } // namespace
 
-GameKeys::GameKeys(TForm1 &window, GameHistory &history) : QObject(&window), window_(window)
+GameKeys::GameKeys(TForm1 &window, GameHistory &history) : QObject(&window)
 {
     for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
         QLineEdit *name = window.nameField(seat);
+        fields_.push_back(name);
         name->installEventFilter(this);
         // A name the program writes (a game loaded) shows its beginning;
         // typing leaves the cursor where it types.
@@ -51,6 +54,7 @@ GameKeys::GameKeys(TForm1 &window, GameHistory &history) : QObject(&window), win
                 showBeginning(name);
         });
     }
+    fields_.push_back(window.Edit13);
     window.Edit13->installEventFilter(this);
     // Return on "Ajouter un score" adds the next deal.
     window.BitBtn4->setAutoDefault(true);
@@ -59,13 +63,9 @@ GameKeys::GameKeys(TForm1 &window, GameHistory &history) : QObject(&window), win
 
 QLineEdit *GameKeys::typingField(QObject *watched) const
 {
-    if (watched == window_.Edit13)
-        return window_.Edit13;
-    for (int seat = 1; seat <= velmora::kMaxSeats; ++seat) {
-        if (watched == window_.nameField(seat))
-            return window_.nameField(seat);
-    }
-    return nullptr;
+    // A field being destroyed is no line edit any more: nothing to do.
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    return field && std::find(fields_.begin(), fields_.end(), field) != fields_.end() ? field : nullptr;
 }
 
 bool GameKeys::eventFilter(QObject *watched, QEvent *event)

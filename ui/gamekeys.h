@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <vector>
+
 class GameHistory;
 class QLineEdit;
 class TForm1;
@@ -25,5 +27,8 @@ protected:
 private:
     QLineEdit *typingField(QObject *watched) const;
 
-    TForm1 &window_;
+    // The name fields and the deals counter, known from the start: the
+    // window's members are not looked at again, as the filter still sees the
+    // fields' last events while the window is being destroyed.
+    std::vector<QLineEdit *> fields_;
 };
