@@ -45,10 +45,6 @@ bool KnownGameFile::changedSince(const QString &filePath) const
     return now && (!stamp || *now != *stamp);
 }
 
-}  // namespace velmora
-
-namespace velmora {
-
 void KnownGameFile::rolledBack(const QString &filePath)
 {
     if (!path.isEmpty() && sameFile(path) == sameFile(filePath))

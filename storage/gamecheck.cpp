@@ -13,18 +13,6 @@ namespace {
 // bytes before them are counted as they come.
 constexpr qsizetype kHeldBack = 256;
 
-std::uint32_t crcOf(std::uint32_t crc, QByteArrayView bytes)
-{
-    // zlib takes at most 4 GB a call; a saved game is far below.
-    return static_cast<std::uint32_t>(
-        ::crc32(crc, reinterpret_cast<const Bytef *>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-std::uint32_t firstCrc()
-{
-    return static_cast<std::uint32_t>(::crc32(0L, Z_NULL, 0));
-}
-
 // A line of the text: where it starts and ends (before its line end), and
 // where the next one starts.
 struct LineSpan {
@@ -61,11 +49,23 @@ std::optional<QByteArrayView> headerName(QByteArrayView line)
 
 } // namespace
 
+std::uint32_t crc32Of(std::uint32_t crc, QByteArrayView bytes)
+{
+    // zlib takes at most 4 GB a call; a saved game is far below.
+    return static_cast<std::uint32_t>(
+        ::crc32(crc, reinterpret_cast<const Bytef *>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::uint32_t crc32Of(QByteArrayView bytes)
+{
+    return crc32Of(static_cast<std::uint32_t>(::crc32(0L, Z_NULL, 0)), bytes);
+}
+
 void append(QByteArray &text, std::int64_t deals)
 {
     // The empty line that parts sections is among the bytes checked.
     text += "\r\n";
-    const std::uint32_t crc = crcOf(firstCrc(), text);
+    const std::uint32_t crc = crc32Of(text);
     text += "[";
     text += kSection;
     text += "]\r\ndonnes=";
@@ -119,13 +119,13 @@ QByteArray preparedForSaving(QByteArray text)
 void Verifier::feed(QByteArrayView bytes)
 {
     if (!started_) {
-        crc_ = firstCrc();
+        crc_ = crc32Of(QByteArrayView());
         started_ = true;
     }
     tail_.append(bytes);
     if (tail_.size() > 2 * kHeldBack) {
         const qsizetype counted = tail_.size() - kHeldBack;
-        crc_ = crcOf(crc_, QByteArrayView(tail_).first(counted));
+        crc_ = crc32Of(crc_, QByteArrayView(tail_).first(counted));
         counted_ += counted;
         lastCounted_ = tail_[counted - 1];
         tail_.remove(0, counted);
@@ -135,7 +135,7 @@ void Verifier::feed(QByteArrayView bytes)
 Verifier::Result Verifier::finish()
 {
     if (!started_)
-        crc_ = firstCrc();
+        crc_ = crc32Of(QByteArrayView());
     Result result;
     // The last header of the held-back bytes that begins a line.
     qsizetype header = -1;
@@ -186,7 +186,7 @@ Verifier::Result Verifier::finish()
         }
         return true;
     });
-    const std::uint32_t crc = crcOf(crc_, QByteArrayView(tail_).first(header));
+    const std::uint32_t crc = crc32Of(crc_, QByteArrayView(tail_).first(header));
     result.whole = !stray && stated && *stated == crc && result.deals >= 0;
     return result;
 }

@@ -25,6 +25,10 @@ inline constexpr char kSection[] = "controle";
 inline constexpr char kMarkerKey[] = "controle";
 inline constexpr char kMarkerValue[] = "crc32";
 
+// The CRC-32 of `bytes` (zlib's), continued from `crc` when given.
+std::uint32_t crc32Of(QByteArrayView bytes);
+std::uint32_t crc32Of(std::uint32_t crc, QByteArrayView bytes);
+
 // Ends `text`, a whole saved game whose last line is ended, with its check.
 void append(QByteArray &text, std::int64_t deals);
 

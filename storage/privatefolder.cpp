@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cerrno>
 
@@ -47,6 +48,18 @@ std::optional<QString> makePrivateFolder(const QString &folder)
     if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
         return systemMessage(errno);
     return std::nullopt;
+}
+
+std::unique_ptr<QLockFile> ownerLock(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+QString asideFolder(const QString &folder)
+{
+    return folder + QStringLiteral("/mises-de-cote");
 }
 
 } // namespace velmora

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QLockFile;
 
 namespace velmora {
 
@@ -15,5 +18,14 @@ QString stateFolder();
 // (mode 0700), made when missing with the folders above it; gives the reason
 // it cannot be, else nothing. A link, or another user's folder, is refused.
 std::optional<QString> makePrivateFolder(const QString &folder);
+
+// The lock, beside `path` (its name + ".lock"), that a program holds for as
+// long as the file at `path` is its own: stale only once that program is
+// gone, however long ago. Not taken yet.
+std::unique_ptr<QLockFile> ownerLock(const QString &path);
+
+// Where a folder of the state folder keeps what it sets aside: copies and
+// journals no longer offered nor played back, which a start never removes.
+QString asideFolder(const QString &folder);
 
 } // namespace velmora

@@ -38,14 +38,6 @@ struct stat lstatOf(const QString &path, bool &ok)
     return st;
 }
 
-std::unique_ptr<QLockFile> lockFor(const QString &copy)
-{
-    auto lock = std::make_unique<QLockFile>(copy + kLockSuffix);
-    // Stale only when the window that took it is gone, however long ago.
-    lock->setStaleLockTime(0);
-    return lock;
-}
-
 QString newCopyName()
 {
     return kCopyPrefix + QStringLiteral("%1-%2-%3")
@@ -76,7 +68,7 @@ void RecoveryStore::setUp()
         copyPath_ = folder_ + QLatin1Char('/') + newCopyName();
         bool exists = false;
         lstatOf(copyPath_, exists);
-        auto lock = lockFor(copyPath_);
+        auto lock = ownerLock(copyPath_);
         if (!exists && lock->tryLock(0))
             lock_ = std::move(lock);
     }
@@ -148,7 +140,7 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
         const QString copy = dir.filePath(name.chopped(kLockSuffix.size()));
         bool exists = false;
         lstatOf(copy, exists);
-        auto lock = lockFor(copy);
+        auto lock = ownerLock(copy);
         if (!exists && copy != copyPath_ && lock->tryLock(0))
             lock->unlock();
     }
@@ -159,7 +151,7 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
                                               QStringLiteral(".*")},
                                              QDir::Files | QDir::Hidden | QDir::System)) {
         const QString copy = dir.filePath(name.mid(1).section(QLatin1Char('.'), 0, -2));
-        auto lock = lockFor(copy);
+        auto lock = ownerLock(copy);
         if (copy != copyPath_ && lock->tryLock(0))
             QFile::remove(dir.filePath(name));
     }
@@ -174,7 +166,7 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
     std::sort(copies.begin(), copies.end(),
               [](const LeftCopy &a, const LeftCopy &b) { return a.changed > b.changed; });
     for (LeftCopy &copy : copies) {
-        auto lock = lockFor(copy.path);
+        auto lock = ownerLock(copy.path);
         // Its window still runs, or another window is offering it now.
         if (!lock->tryLock(0))
             continue;
@@ -210,7 +202,7 @@ void RecoveryStore::setLeftCopyAside()
 {
     if (leftPath_.isEmpty())
         return;
-    const QString aside = folder_ + QLatin1Char('/') + asideFolderName();
+    const QString aside = asideFolder(folder_);
     if (!makePrivateFolder(aside)) {
         const QString into = aside + QLatin1Char('/') + QFileInfo(leftPath_).fileName();
         ::rename(QFile::encodeName(leftPath_).constData(), QFile::encodeName(into).constData());

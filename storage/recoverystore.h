@@ -28,8 +28,8 @@ class RecoveryStore {
 public:
     // The private folder of the copies, from the environment.
     static QString defaultFolder();
-    // Where the copies answered No to are kept, the 20 most recent.
-    static QString asideFolderName() { return QStringLiteral("mises-de-cote"); }
+    // The copies answered No to are kept in asideFolder(folder()), the 20
+    // most recent.
     static constexpr int kKeptAside = 20;
 
     explicit RecoveryStore(const QString &folder = defaultFolder());

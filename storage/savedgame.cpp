@@ -167,6 +167,13 @@ void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const DateTimeTex
     putDeal(out, d);
 }
 
+// The deals the game holds: every one is saved, whatever number was typed
+// into the counter.
+std::int64_t dealsHeld(const Game &game)
+{
+    return std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
+}
+
 void resetForLoading(Game &game)
 {
     game.RAZ();
@@ -285,7 +292,7 @@ void storeGame(const Game &game, IniDocument &doc, const DateTimeText &dates)
 
     // Every deal the table holds: a number typed into the counter never
     // leaves one out.
-    const std::int64_t count = std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
+    const std::int64_t count = dealsHeld(game);
     doc.writeInteger(kGeneralSection, "parties", count);
     doc.writeInteger(kGeneralSection, fields::kNextDealerKey, nextDealer(game));
     for (std::int64_t i = 1; i <= count; ++i)
@@ -375,7 +382,7 @@ constexpr std::size_t kDealSectionBound = 370 + 21 * 24;
 QByteArray savedGameText(const Game &game, const DateTimeText &dates,
                          const std::vector<std::pair<QByteArray, QByteArray>> &extraGeneral)
 {
-    const std::int64_t deals = std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0);
+    const std::int64_t deals = dealsHeld(game);
     std::size_t bound = 256 + 64 + static_cast<std::size_t>(deals) * kDealSectionBound;
     for (int seat = 1; seat <= kMaxSeats; ++seat)
         bound += game.JOUEUR[static_cast<std::size_t>(seat)].NOMS.size() + 2;
@@ -538,7 +545,7 @@ std::optional<StorageError> SAUVE(const Game &game, const QString &path, SaveOve
     doc.parse(gamecheck::preparedForSaving(std::move(text)));
     storeGame(game, doc, DateTimeText());
     QByteArray bytes = doc.toBytes();
-    gamecheck::append(bytes, std::max<std::int64_t>(static_cast<std::int64_t>(game.LESPARTIES.size()) - 1, 0));
+    gamecheck::append(bytes, dealsHeld(game));
     if (const auto error = replaceFile(path, bytes, &rolledBack))
         return failed(*error);
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "savejournal.h"
 
 #include "core/messages.h"
+#include "storage/gamecheck.h"
 #include "storage/messagetext.h"
 #include "storage/posixfile.h"
 
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-
-#include <zlib.h>
 
 #include <cerrno>
 
@@ -24,29 +23,12 @@ namespace {
 
 const QString kJournalPrefix = QStringLiteral("journal-");
 const QString kJournalSuffix = QStringLiteral(".vmj");
-const QString kLockSuffix = QStringLiteral(".lock");
 constexpr char kMagic[] = "velmora-journal 1\n";
 
 std::function<void(SaveStage)> &savePause()
 {
     static std::function<void(SaveStage)> pause;
     return pause;
-}
-
-std::unique_ptr<QLockFile> lockFor(const QString &journal)
-{
-    auto lock = std::make_unique<QLockFile>(journal + kLockSuffix);
-    // Stale only when the program that took it is gone, however long ago.
-    lock->setStaleLockTime(0);
-    return lock;
-}
-
-quint32 crcOf(QByteArrayView bytes)
-{
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    // zlib takes at most 4 GB a call; a saved game is far below.
-    crc = ::crc32(crc, reinterpret_cast<const Bytef *>(bytes.data()), static_cast<uInt>(bytes.size()));
-    return static_cast<quint32>(crc);
 }
 
 // What a journal says of the file it keeps.
@@ -65,7 +47,7 @@ QByteArray journalText(const QByteArray &target, const struct stat &st, const QB
     text += "taille=" + QByteArray::number(static_cast<qint64>(st.st_size)) + '\n';
     text += "peripherique=" + QByteArray::number(static_cast<quint64>(st.st_dev)) + '\n';
     text += "inode=" + QByteArray::number(static_cast<quint64>(st.st_ino)) + '\n';
-    text += "crc32=" + QByteArray::number(crcOf(old), 16) + '\n';
+    text += "crc32=" + QByteArray::number(gamecheck::crc32Of(old), 16) + '\n';
     text += '\n';
     text += old;
     return text;
@@ -84,7 +66,7 @@ std::optional<Kept> readJournal(const QString &path)
     if (end < 0)
         return std::nullopt;
     Kept kept;
-    std::optional<quint32> crc;
+    std::optional<std::uint32_t> crc;
     for (const QByteArray &line : text.mid(sizeof kMagic - 1, end - qsizetype(sizeof kMagic - 1)).split('\n')) {
         const qsizetype eq = line.indexOf('=');
         const QByteArray key = line.left(eq);
@@ -104,7 +86,7 @@ std::optional<Kept> readJournal(const QString &path)
             return std::nullopt;
     }
     kept.old = text.mid(end + 2);
-    if (kept.file.isEmpty() || !crc || kept.old.size() != kept.size || crcOf(kept.old) != *crc)
+    if (kept.file.isEmpty() || !crc || kept.old.size() != kept.size || gamecheck::crc32Of(kept.old) != *crc)
         return std::nullopt;
     return kept;
 }
@@ -139,7 +121,7 @@ PutBack putBack(const Kept &kept)
 // that what it holds is never lost nor played again.
 void setAside(const QString &folder, const QString &journal)
 {
-    const QString aside = folder + QStringLiteral("/mises-de-cote");
+    const QString aside = asideFolder(folder);
     if (!makePrivateFolder(aside))
         ::rename(QFile::encodeName(journal).constData(),
                  QFile::encodeName(aside + QLatin1Char('/') + QFileInfo(journal).fileName()).constData());
@@ -170,7 +152,7 @@ std::variant<std::unique_ptr<SaveJournal>, QString> SaveJournal::keep(const QByt
                              .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')) +
                          kJournalSuffix;
     const QString path = folder + QLatin1Char('/') + name;
-    journal->lock_ = lockFor(path);
+    journal->lock_ = ownerLock(path);
     if (!journal->lock_->tryLock(0))
         return msg(Msg::rsverrounonpose);
     journal->path_ = QFile::encodeName(path);
@@ -205,7 +187,7 @@ QStringList playBackInterruptedSaves(const QString &onlyFile, const QString &fol
     for (const QString &name : dir.entryList({kJournalPrefix + QLatin1Char('*') + kJournalSuffix},
                                              QDir::Files | QDir::Hidden | QDir::System)) {
         const QString journal = dir.filePath(name);
-        auto lock = lockFor(journal);
+        auto lock = ownerLock(journal);
         // Its program still runs: its save is going on.
         if (!lock->tryLock(0))
             continue;
@@ -237,7 +219,7 @@ QStringList playBackInterruptedSaves(const QString &onlyFile, const QString &fol
     for (const QString &name : dir.entryList({QLatin1Char('.') + kJournalPrefix + QLatin1Char('*')},
                                              QDir::Files | QDir::Hidden | QDir::System)) {
         const QString journal = dir.filePath(name.mid(1).section(QLatin1Char('.'), 0, -2));
-        auto lock = lockFor(journal);
+        auto lock = ownerLock(journal);
         if (lock->tryLock(0))
             QFile::remove(dir.filePath(name));
     }
