@@ -2,9 +2,10 @@
 // translation reaches it. The catalogue is replaced by one that marks each
 // message; the windows are built as at start and played through the usual
 // evening (names, deals, a refusal, a question, undo and redo, statistics
-// and graph); then every text found in a window, a menu, a question or a
-// refusal must be marked, unless it is one of the fixed French captions of
-// the layouts, or holds no letter at all (numbers, signs).
+// and graph); then every text found in a window (the names a screen reader
+// speaks included), a menu, a question or a refusal must be marked, unless
+// it is one of the fixed French captions of the layouts, or holds no letter
+// at all (numbers, signs).
 #include "core/messages.h"
 #include "scripteddialogs.h"
 #include "tablefixture.h"
@@ -71,6 +72,11 @@ void collectWidget(QWidget *root, const QString &where, QList<Seen> &seen)
             seen.append({where + QStringLiteral(" group ") + group->objectName(), group->title()});
         else if (auto *menu = qobject_cast<QMenu *>(w))
             seen.append({where + QStringLiteral(" menu"), menu->title()});
+        // What a screen reader says is shown text too.
+        if (!w->accessibleName().isEmpty())
+            seen.append({where + QStringLiteral(" spoken name ") + w->objectName(), w->accessibleName()});
+        if (!w->accessibleDescription().isEmpty())
+            seen.append({where + QStringLiteral(" spoken description ") + w->objectName(), w->accessibleDescription()});
     }
     for (QAction *a : root->findChildren<QAction *>()) {
         if (!a->isSeparator())

@@ -63,7 +63,7 @@ void TestNamePicker::builtState()
     Game game;
     TFormQui picker(game);
     QCOMPARE(picker.objectName(), QStringLiteral("FormQui"));
-    QCOMPARE(picker.windowTitle(), QStringLiteral("Sélectionnez son nom"));
+    QCOMPARE(picker.windowTitle(), QStringLiteral("Qui était le preneur ? — Sélectionnez son nom"));
     QCOMPARE(picker.size(), QSize(317, 214));
     QCOMPARE(picker.Label1->text(), kTaker);
     QCOMPARE(picker.OKBtn->text(), QStringLiteral("&Ok"));

@@ -1,5 +1,7 @@
 #include "aboutbox.h"
 
+#include "accessiblenames.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -56,6 +58,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     Button1->setAutoDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     Button1->setFocus();
+    velmora::nameControls(*this);
 }
 
 void TForm2::MenuItem12Click()

@@ -1,5 +1,6 @@
 #include "graphwindow.h"
 
+#include "accessiblenames.h"
 #include "postit.h"
 #include "uitext.h"
 
@@ -54,11 +55,11 @@ TFormGraph::TFormGraph(velmora::Game &game, const QTableWidget *mainGrid, std::f
     resize(600, 436);
     PaintBox1 = new PaintArea(this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    PaintBox1->setAccessibleName(windowTitle());
     PaintBox1->setGeometry(8, 8, 585, 416);
     // Escape closes the window, as it closes a dialog.
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    velmora::nameControls(*this);
 }
 
 void TFormGraph::showFromMainWindow()

@@ -1,8 +1,8 @@
 #include "mainwindow.h"
 
 #include "core/dealerrotation.h"
-#include "core/explanation.h"
 #include "core/statistics.h"
+#include "accessiblenames.h"
 #include "browser.h"
 #include "dealerdisplay.h"
 #include "deadselector.h"
@@ -77,8 +77,7 @@ QLineEdit *field(QWidget *parent, const char *name, int x, int y, int w, int h)
 
 QPushButton *button(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
-    auto *b = velmora::placed<QPushButton>(parent, name, x, y, w, h);
-    return b;
+    return velmora::placed<QPushButton>(parent, name, x, y, w, h);
 }
 
 void fitText(QLabel *l, const QString &text)
@@ -157,6 +156,7 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     dealer_ = new DealerDisplay(game_, *history_, *this, names_, centralWidget(), Label4);
     MenuItem1->insertActions(MenuItemAnnuler, {dealer_->chooseAction(), dealer_->passAction()});
     new GameKeys(*this, *history_);
+    velmora::nameControls(*this);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     move(276, 31);
     qApp->installEventFilter(this);

@@ -75,12 +75,19 @@ TFormQui::TFormQui(velmora::Game &game, QWidget *parent)
     connect(OKBtn, &QPushButton::clicked, this, &TFormQui::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TFormQui::CancelBtnClick);
 
-    Label1->setText(velmora::msg(Msg::rsquitaitlepre));
+    setQuestion(velmora::msg(Msg::rsquitaitlepre));
+    ListBox1->setAccessibleDescription(velmora::msg(Msg::rsselectionneznom));
     const QStringList captions = velmora::withMnemonics(
         {{velmora::msg(Msg::rsok), QStringLiteral("o")}, {velmora::msg(Msg::rsannuler), QStringLiteral("a")}});
     OKBtn->setText(captions.at(0));
     CancelBtn->setText(captions.at(1));
-    setWindowTitle(velmora::msg(Msg::rsselectionneznom));
+}
+
+void TFormQui::setQuestion(const QString &question)
+{
+    Label1->setText(question);
+    ListBox1->setAccessibleName(question);
+    setWindowTitle(velmora::msg(velmora::Msg::rstitrequestion, {question}));
 }
 
 void TFormQui::showEvent(QShowEvent *event)
@@ -174,7 +181,7 @@ enum class Answer { Given, Missing, Cancelled };
 // before is kept when none is known); `seat` receives the seat chosen.
 Answer ask(TFormQui &picker, Msg question, int knownSeat, std::uint8_t &seat)
 {
-    picker.Label1->setText(msg(question));
+    picker.setQuestion(msg(question));
     for (int line = 0; knownSeat != 0 && line < picker.ListBox1->count(); ++line) {
         if (picker.QUI(line) == knownSeat) {
             picker.ListBox1->setCurrentRow(line);

@@ -25,6 +25,10 @@ public:
     // The line chosen by the user, -1 when no line is selected.
     int selectedLine() const;
 
+    // Puts `question` over the list; the window's title carries it too, and
+    // a screen reader names the list by it.
+    void setQuestion(const QString &question);
+
     // The picker's result when "Ok" was pressed with no line chosen; Ok with
     // a line chosen accepts, "annuler", Escape and closing reject.
     static constexpr int NoAnswer = 2;

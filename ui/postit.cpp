@@ -1,5 +1,6 @@
 #include "postit.h"
 
+#include "ui/accessiblenames.h"
 #include "ui/uitext.h"
 
 #include <QEvent>
@@ -91,6 +92,7 @@ TPostIt::TPostIt(QWidget *parent)
     Memo1->setPalette(memoPal);
     Memo1->viewport()->installEventFilter(this);
     Memo1->installEventFilter(this);
+    velmora::nameControls(*this);
 }
 
 void TPostIt::setLines(const QStringList &lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); }

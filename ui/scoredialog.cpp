@@ -5,6 +5,7 @@
 #include "core/explanation.h"
 #include "core/scoring.h"
 #include "core/tablesize.h"
+#include "accessiblenames.h"
 #include "dialogseam.h"
 #include "mnemonic.h"
 #include "namepicker.h"
@@ -134,6 +135,7 @@ Tformcalc::Tformcalc(velmora::Game &game, QLineEdit &dealsCounter, QWidget *pare
     setPalette(pal);
     buildControls();
     setCaptions();
+    velmora::nameControls(*this);
 }
 
 QToolButton *Tformcalc::toggle(const char *name, int x, int y, int w, int h)

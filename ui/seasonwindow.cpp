@@ -1,5 +1,6 @@
 #include "seasonwindow.h"
 
+#include "accessiblenames.h"
 #include "dialogseam.h"
 #include "uitext.h"
 
@@ -104,6 +105,7 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
     auto *chooser = new QPushButton(msg(Msg::rssaisondossier), this);
     chooser->setObjectName(QStringLiteral("BoutonDossier"));
     folderLabel_ = new QLabel(this);
+    folderLabel_->setObjectName(QStringLiteral("DossierSaison"));
     folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *exporter = new QPushButton(msg(Msg::rssaisonexporter), this);
     exporter->setObjectName(QStringLiteral("BoutonExporter"));
@@ -196,6 +198,7 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
     connect(&reading_, &QFutureWatcher<velmora::SeasonResult>::progressValueChanged, progress_,
             &QProgressBar::setValue);
     setFolder(folder);
+    velmora::nameControls(*this);
 }
 
 TFormSaison::~TFormSaison()

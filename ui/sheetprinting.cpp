@@ -1,5 +1,6 @@
 #include "sheetprinting.h"
 
+#include "accessiblenames.h"
 #include "dialogseam.h"
 #include "uitext.h"
 
@@ -74,6 +75,7 @@ void SheetPrinting::preview()
     QPrintPreviewDialog dialog(&printer, parent_);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
             [&source](QPrinter *p) { velmora::paintScoreSheet(*p, source); });
+    velmora::nameControls(dialog);
     velmora::dialogs().runModal(dialog);
 }
 

@@ -1,5 +1,7 @@
 #include "statwindow.h"
 
+#include "accessiblenames.h"
+
 #include "core/game.h"
 #include "core/statistics.h"
 
@@ -69,7 +71,7 @@ TFormStat::TFormStat(velmora::Game &game, const QTableWidget *mainGrid, QWidget 
     corner_ = StringGrid1->findChild<QAbstractButton *>();
     if (corner_)
         corner_->installEventFilter(this);
-    StringGrid1->setAccessibleName(windowTitle());
+    velmora::nameControls(*this);
     StringGrid1->setFocus();
     // Escape closes the window, as it closes a dialog.
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
