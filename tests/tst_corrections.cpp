@@ -79,7 +79,8 @@ QByteArray withoutDates(const QByteArray &file)
 {
     QByteArray out;
     for (const QByteArray &line : file.split('\n')) {
-        if (!line.startsWith("quand=") && !line.startsWith("quandiso="))
+        // The check line covers the dates, so it differs with them.
+        if (!line.startsWith("quand=") && !line.startsWith("quandiso=") && !line.startsWith("crc32="))
             out += line + '\n';
     }
     return out;
