@@ -1,9 +1,10 @@
 #include "settings.h"
 
-#include "storage/inidocument.h"
 #include "storage/savedgame.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -12,43 +13,80 @@ namespace {
 
 // A missing or unreadable settings file reads as an empty one: the program
 // then simply starts without remembered values.
-QString readSetting(const QString &iniPath, const char *key, const QString &defaultValue)
+void readIfPresent(IniDocument &doc, const QString &path)
 {
-    IniDocument doc;
-    if (!QFileInfo::exists(iniPath) || doc.readFile(iniPath))
-        return defaultValue;
-    return doc.readText(kGeneralSection, key, defaultValue);
+    if (path.isEmpty() || !QFileInfo::exists(path) || doc.readFile(path))
+        doc = IniDocument();
 }
 
 }  // namespace
 
-QString readLastSavedGame(const QString &iniPath) { return readSetting(iniPath, "sauvegarde", QString()); }
-
-QString readWebSiteAddress(const QString &iniPath)
+SettingsPlace settingsPlace()
 {
-    return readSetting(iniPath, "siteweb", QStringLiteral("https://velmora.example.org/"));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return SettingsPlace(config + QStringLiteral("/velmora/Velmora.ini"), QStringLiteral("Velmora.ini"));
 }
 
-QString readRulesAddress(const QString &iniPath)
+SettingsReading::SettingsReading(const SettingsPlace &place)
 {
-    return readSetting(iniPath, "regles", QStringLiteral("https://www.fftarot.fr/"));
+    readIfPresent(current_, place.file);
+    // The same file twice (the program started in its configuration folder)
+    // is read once.
+    if (QFileInfo(place.formerFile).absoluteFilePath() != QFileInfo(place.file).absoluteFilePath())
+        readIfPresent(former_, place.formerFile);
 }
 
-std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const QString &iniPath)
+QString SettingsReading::text(QByteArrayView section, QByteArrayView key, const QString &defaultValue) const
+{
+    if (current_.value(section, key))
+        return current_.readText(section, key, defaultValue);
+    return former_.readText(section, key, defaultValue);
+}
+
+std::optional<StorageError> changeSettings(const std::function<void(IniDocument &)> &change,
+                                           const SettingsPlace &place)
+{
+    IniDocument doc;
+    if (auto error = doc.readFileIfPresent(place.file))
+        return error;
+    change(doc);
+    const QString folder = QFileInfo(place.file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fileError(Msg::rsenregistrementimpossible, place.file, msg(Msg::rsdossierreglages, {folder}));
+    if (const auto error = doc.writeFile(place.file))
+        return fileError(Msg::rsenregistrementimpossible, place.file, *error);
+    return std::nullopt;
+}
+
+bool holdsControlCharacter(const QString &text)
+{
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    return std::any_of(text.cbegin(), text.cend(), control);
+}
+
+QString readLastSavedGame(const SettingsPlace &place)
+{
+    return SettingsReading(place).text(kGeneralSection, "sauvegarde");
+}
+
+QString readWebSiteAddress(const SettingsPlace &place)
+{
+    return SettingsReading(place).text(kGeneralSection, "siteweb", QStringLiteral("https://velmora.example.org/"));
+}
+
+QString readRulesAddress(const SettingsPlace &place)
+{
+    return SettingsReading(place).text(kGeneralSection, "regles", QStringLiteral("https://www.fftarot.fr/"));
+}
+
+std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const SettingsPlace &place)
 {
     // A line end would cut the key's line in two, and other control
     // characters are dropped at a line's ends: the path would not read back.
     // Refused, the file keeps what it held.
-    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
-    if (std::any_of(gamePath.cbegin(), gamePath.cend(), control))
-        return fileError(Msg::rsenregistrementimpossible, iniPath, msg(Msg::rscheminreglages));
-    IniDocument doc;
-    if (auto error = doc.readFileIfPresent(iniPath))
-        return error;
-    doc.writeText(kGeneralSection, "sauvegarde", gamePath);
-    if (const auto error = doc.writeFile(iniPath))
-        return fileError(Msg::rsenregistrementimpossible, iniPath, *error);
-    return std::nullopt;
+    if (holdsControlCharacter(gamePath))
+        return fileError(Msg::rsenregistrementimpossible, place.file, msg(Msg::rscheminreglages));
+    return changeSettings([&](IniDocument &doc) { doc.writeText(kGeneralSection, "sauvegarde", gamePath); }, place);
 }
 
 }  // namespace velmora

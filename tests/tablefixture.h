@@ -20,20 +20,28 @@
 // recovery file, export) land there, and the former one comes back after.
 class ScratchFolder {
 public:
-    // The user's private folder of recovery copies is one of its own too.
-    ScratchFolder() : previous_(QDir::currentPath()), previousState_(qgetenv("XDG_STATE_HOME"))
+    // The user's private folder of recovery copies and configuration folder
+    // are ones of its own too.
+    ScratchFolder()
+        : previous_(QDir::currentPath()), previousState_(qgetenv("XDG_STATE_HOME")),
+          previousConfig_(qgetenv("XDG_CONFIG_HOME"))
     {
         entered_ = dir_.isValid() && QDir::setCurrent(dir_.path()) &&
-                   qputenv("XDG_STATE_HOME", QFile::encodeName(statePath()));
+                   qputenv("XDG_STATE_HOME", QFile::encodeName(statePath())) &&
+                   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configPath()));
     }
     ~ScratchFolder()
     {
         QDir::setCurrent(previous_);
         qputenv("XDG_STATE_HOME", previousState_);
+        qputenv("XDG_CONFIG_HOME", previousConfig_);
     }
     // Where the program keeps its recovery copies.
     QString statePath() const { return dir_.filePath(QStringLiteral("state")); }
     QString copiesPath() const { return dir_.filePath(QStringLiteral("state/velmora")); }
+    // The user's configuration folder, and the settings file in it.
+    QString configPath() const { return dir_.filePath(QStringLiteral("config")); }
+    QString settingsPath() const { return dir_.filePath(QStringLiteral("config/velmora/Velmora.ini")); }
     ScratchFolder(const ScratchFolder &) = delete;
     ScratchFolder &operator=(const ScratchFolder &) = delete;
 
@@ -44,6 +52,7 @@ public:
 private:
     QString previous_;
     QByteArray previousState_;
+    QByteArray previousConfig_;
     QTemporaryDir dir_;
     bool entered_ = false;
 };

@@ -38,7 +38,7 @@ const QString kClose = QStringLiteral("\u27e7");
 // language, as the game's players know them.
 const std::set<QString> kFixedTexts = {
     // main window
-    "Partie", "Nouvelle", "Charger", "Sauver", "Quitter", "Stats", "Voir les stats", "Voir le graphique", "Graphs",
+    "Partie", "Nouvelle", "Charger...", "Sauver", "Quitter", "Stats", "Voir les stats", "Voir le graphique", "Graphs",
     "Aide", "Aide rapide", "site web de Velmora", "règle du tarot (web)", "A propos de...", "?",
     "sauvegarde ?", "Voulez-vous enregistrer la partie ?", "Reprendre ?",
     "Voulez-vous continuer la partie précédente ?", "suppression", "En etes-vous sur ?",

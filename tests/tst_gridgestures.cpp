@@ -107,7 +107,8 @@ struct FourSeatWindow {
     QTemporaryDir dir;
     const QString previousDir = QDir::currentPath();
     const bool entered = dir.isValid() && QDir::setCurrent(dir.path()) &&
-                         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
+                         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state")))) &&
+                         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
     Game game;
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>(game);
 

@@ -4,6 +4,7 @@
 #include "storage/settings.h"
 #include "keyboard.h"
 #include "ui/deadselector.h"
+#include "ui/gamefiles.h"
 #include "ui/mainwindow.h"
 #include "ui/namepicker.h"
 #include "ui/scoredialog.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -211,7 +213,7 @@ void TestMainWindow::builtState()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(seam.log.isEmpty());
     QCOMPARE(f.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(f.windowTitle(), QStringLiteral("Velmora 2"));
+    QCOMPARE(f.windowTitle(), QStringLiteral("nouvelle partie[*] — Velmora"));
     QCOMPARE(f.centralWidget()->size(), QSize(779, 501));
     QCOMPARE(f.Label2->text(), QStringLiteral("Joueur"));
     QCOMPARE(f.Label3->text(), QStringLiteral("Total"));
@@ -310,7 +312,8 @@ void TestMainWindow::menu()
             entries << a->text();
         menus << top->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
-    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Choisir le donneur..., "
+    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger..., Sauver, Sauver sous..., Parties récentes, , "
+                                 "Modifier la donne..., Choisir le donneur..., "
                                  "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
                                  "Exporter en PDF..., , Quitter",
                                  "Stats: Voir les stats, Voir le graphique, , Saison...",
@@ -1248,7 +1251,8 @@ void TestMainWindow::saveOnClose()
     QFETCH(QStringList, asked);
     QFETCH(bool, saved);
 
-    writeFile(path("Velmora.ini"), "; mes réglages\r\n[general]\r\nsauvegarde=\r\nautre=1\r\n");
+    QVERIFY(QDir().mkpath(QFileInfo(dir_->settingsPath()).absolutePath()));
+    writeFile(dir_->settingsPath(), "; mes réglages\r\n[general]\r\nsauvegarde=\r\nautre=1\r\n");
     ScriptedDialogs seam;
     Program p;
     nameSeats(p.f(), {"Anne", "Bruno", "Claire", "Denis"});
@@ -1265,8 +1269,9 @@ void TestMainWindow::saveOnClose()
     QCOMPARE(seam.entries("ask"), asked);
     QCOMPARE(seam.entries("save").size(), answers.value(0) ? 1 : 0);
     QCOMPARE(QFile::exists(path("partie.vms")), saved);
-    const QByteArray settings = readFile(path("Velmora.ini"));
+    const QByteArray settings = readFile(dir_->settingsPath());
     QCOMPARE(settings.contains("sauvegarde=" + path("partie.vms").toUtf8()), saved);
+    QVERIFY(!QFile::exists(path("Velmora.ini")));
     QVERIFY(settings.contains("autre=1"));
     QVERIFY(settings.startsWith("; mes réglages"));
     if (saved) {
@@ -1293,7 +1298,7 @@ void TestMainWindow::failedSaveKeepsTheWindowOpen()
         QCOMPARE(seam.entries("tell").size(), 1);
         QVERIFY(!seam.entries("tell").first().endsWith(QStringLiteral("| ")));
         QCOMPARE(seam.icons.last(), velmora::DialogSeam::Icon::Error);
-        QVERIFY(!QFile::exists(path("Velmora.ini")));
+        QVERIFY(!QFile::exists(dir_->settingsPath()));
     }
     // Closing again asks again.
     seam.log.clear();
@@ -1302,7 +1307,7 @@ void TestMainWindow::failedSaveKeepsTheWindowOpen()
     QVERIFY(p.f().close());
     QCOMPARE(seam.entries("ask").size(), 1);
     QVERIFY(QFile::exists(path("partie.vms")));
-    QCOMPARE(velmora::readLastSavedGame(path("Velmora.ini")), path("partie.vms"));
+    QCOMPARE(velmora::readLastSavedGame(dir_->settingsPath()), path("partie.vms"));
 }
 
 void TestMainWindow::saveDialogProposesTheGameNamedAtStart()
@@ -1500,11 +1505,17 @@ void TestMainWindow::sauver()
     QVERIFY(p.f().close());
     QVERIFY(seam.log.isEmpty());
 
-    // The next save proposes the game's file.
+    // The next save goes into the game's file without a dialog; "Sauver
+    // sous..." proposes that file.
+    addDeal(p, seam, deal(QStringLiteral("45")), {"Anne"});
+    p.f().MenuItem4->trigger();
+    QVERIFY(seam.entries("save").isEmpty());
+    QVERIFY(!p.game.VMCHANGE);
     addDeal(p, seam, deal(QStringLiteral("45")), {"Anne"});
     seam.savePaths = {QString()};
-    p.f().MenuItem4->trigger();
-    QCOMPARE(seam.entries("save").last(), path("partie.vms"));
+    p.f().gameFiles().saveAsAction()->trigger();
+    QCOMPARE(seam.entries("save"), QStringList{path("partie.vms")});
+    QVERIFY(seam.unexpected.isEmpty());
 }
 
 int main(int argc, char *argv[])

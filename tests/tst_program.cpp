@@ -95,6 +95,8 @@ void TestProgram::init()
     QFile::remove(dir_.filePath(QStringLiteral("velmora-reprise.vms")));
     QDir(dir_.filePath(QStringLiteral("state"))).removeRecursively();
     qputenv("XDG_STATE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("state"))));
+    QDir(dir_.filePath(QStringLiteral("config"))).removeRecursively();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("config"))));
 }
 
 void TestProgram::cleanup() { QDir::setCurrent(previousDir_); }

@@ -13,6 +13,7 @@
 #include "storage/savefile.h"
 #include "storage/savejournal.h"
 #include "tablefixture.h"
+#include "ui/gamefiles.h"
 #include "ui/gamehistory.h"
 #include "ui/programwindows.h"
 #include "ui/stringgrid.h"
@@ -715,7 +716,7 @@ void TestRecovery::takenBackFromAnotherFolder()
         w.Form1.show();
         QVERIFY(w.Form1.close());
     } else {
-        w.Form1.MenuItem4->trigger();
+        w.Form1.gameFiles().saveAsAction()->trigger();
     }
     QVERIFY(seam.unexpected.isEmpty());
     QCOMPARE(seam.entries("save"), QStringList{home});
@@ -823,7 +824,7 @@ void TestRecovery::takenBackAfterTheFileChanged()
     seam.answers.assign(answers.begin(), answers.end());
     // The name proposed, then, after Non, the dialog cancelled.
     seam.savePaths = {gameFile, QString()};
-    w.Form1.MenuItem4->trigger();
+    w.Form1.gameFiles().saveAsAction()->trigger();
     const QString changed =
         QStringLiteral("fichier modifié | Le fichier %1 a été modifié par un autre programme. L'écraser ?")
             .arg(gameFile);
@@ -872,7 +873,7 @@ void TestRecovery::writtenAfterEveryChangeAndRemovedWhenNotNeeded()
 
     // Saved from the menu: gone.
     seam.savePaths = {path("vendredi.vms")};
-    f.MenuItem4->trigger();
+    f.gameFiles().saveAsAction()->trigger();
     QVERIFY(!QFile::exists(recovery));
     // Five at the table now: the taker calls a partner.
     queueDeal(seam, deal(QStringLiteral("50")), {"Anne", "Emma"});

@@ -6,12 +6,16 @@
 #include "savedgamefixture.h"
 #include "scripteddialogs.h"
 #include "storage/inidocument.h"
+#include "storage/recentgames.h"
+#include "storage/settings.h"
 #include "tablefixture.h"
+#include "ui/gamefiles.h"
 #include "ui/programwindows.h"
 #include "ui/stringgrid.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -121,7 +125,7 @@ void TestSaveQuestions::beforeWritingOver()
     for (const QString &name : chosen)
         seam.savePaths.push_back(name.isEmpty() ? QString() : path(name));
     seam.answers.assign(answers.begin(), answers.end());
-    w.Form1.MenuItem4->trigger();
+    w.Form1.gameFiles().saveAsAction()->trigger();
 
     QStringList expected;
     for (int i = 0; i < asked.size(); ++i) {
@@ -297,11 +301,12 @@ void TestSaveQuestions::settingsThatCannotBeWritten()
     QFETCH(QString, saveAs);
     QFETCH(bool, settingsFolder);
     QFETCH(QString, why);
+    const QString settingsFile = dir_->settingsPath();
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
     if (settingsFolder)
-        QVERIFY(QDir().mkdir(path("Velmora.ini")));
+        QVERIFY(QDir().mkdir(settingsFile));
     else
-        QVERIFY(writeBytes(path("Velmora.ini"), "[general]\r\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\r\n"));
-    const QByteArray settings = settingsFolder ? QByteArray() : readBytes(path("Velmora.ini"));
+        QVERIFY(writeBytes(settingsFile, "[general]\r\nsauvegarde=" + path("jeudi.vms").toUtf8() + "\r\n"));
     ScriptedDialogs seam;
     Game game;
     ProgramWindows w(game, {path("jeudi.vms")});
@@ -316,11 +321,16 @@ void TestSaveQuestions::settingsThatCannotBeWritten()
     QCOMPARE(told.size(), 1);
     const QString said = QStringLiteral("La partie est enregistrée, mais le fichier de réglages %1 n'a pas pu être "
                                         "écrit : ")
-                             .arg(path("Velmora.ini"));
+                             .arg(settingsFile);
     QVERIFY2(told.first().contains(said + why), qPrintable(told.first()));
     QCOMPARE(seam.icons, QList<velmora::DialogSeam::Icon>{velmora::DialogSeam::Icon::Warning});
-    if (!settingsFolder)
-        QCOMPARE(readBytes(path("Velmora.ini")), settings);
+    // The path refused is nowhere in the file; what it held stays.
+    if (!settingsFolder) {
+        QCOMPARE(velmora::readLastSavedGame(settingsFile), path("jeudi.vms"));
+        QCOMPARE(velmora::readRecentGames(settingsFile), QStringList{path("jeudi.vms")});
+    }
+    // The working directory's settings file of earlier versions is never written.
+    QVERIFY(!QFile::exists(path("Velmora.ini")));
 }
 
 // Named as the last game, a FIFO with no writer is refused at once and the

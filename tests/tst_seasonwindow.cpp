@@ -79,6 +79,7 @@ void TestSeasonWindow::init()
     // The windows' recovery copies stay in a folder of the test's own,
     // outside the season's.
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(stateDir_.filePath(QStringLiteral("config"))));
 }
 
 void TestSeasonWindow::cleanup() { QDir::setCurrent(previousDir_); }

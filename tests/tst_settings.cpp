@@ -6,6 +6,29 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The working directory and the user's configuration folder of one test;
+// the former ones come back after.
+class ScopedSettingsPlace {
+public:
+    ScopedSettingsPlace(const QString &workingDirectory, const QString &configFolder)
+        : previousDir_(QDir::currentPath()), previousConfig_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        QDir::setCurrent(workingDirectory);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder));
+    }
+    ~ScopedSettingsPlace()
+    {
+        QDir::setCurrent(previousDir_);
+        qputenv("XDG_CONFIG_HOME", previousConfig_);
+    }
+    ScopedSettingsPlace(const ScopedSettingsPlace &) = delete;
+    ScopedSettingsPlace &operator=(const ScopedSettingsPlace &) = delete;
+
+private:
+    QString previousDir_;
+    QByteArray previousConfig_;
+};
+
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
@@ -19,7 +42,10 @@ private slots:
     void writeFailure();
     void pathsThatReadBack_data();
     void pathsThatReadBack();
-    void workingDirectoryIsTheDefaultPlace();
+    void readFromBothPlaces_data();
+    void readFromBothPlaces();
+    void writtenToTheNewPlaceOnly();
+    void newPlaceCannotBeMade();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -144,16 +170,83 @@ void TestSettings::pathsThatReadBack()
     }
 }
 
-void TestSettings::workingDirectoryIsTheDefaultPlace()
+void TestSettings::readFromBothPlaces_data()
 {
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    const auto error = velmora::writeLastSavedGame(QStringLiteral("/a.vms"));
-    const QString read = velmora::readLastSavedGame();
-    QDir::setCurrent(before);
-    QCOMPARE(error, std::nullopt);
-    QCOMPARE(read, QStringLiteral("/a.vms"));
-    QVERIFY(QFile::exists(m_ini));
+    QTest::addColumn<QByteArray>("current");  // "-" for no file
+    QTest::addColumn<QByteArray>("former");   // "-" for no file, "/" for a folder
+    QTest::addColumn<QString>("lastGame");
+    QTest::addColumn<QString>("webSite");
+
+    const QString site = QStringLiteral("https://velmora.example.org/");
+    const QByteArray former = "[general]\r\nsauvegarde=/old/jeudi.vms\r\nsiteweb=https://old.example/\r\n";
+    QTest::newRow("only the working directory's file, as earlier versions left it")
+        << QByteArray("-") << former << "/old/jeudi.vms" << "https://old.example/";
+    QTest::newRow("the configuration folder's file first")
+        << QByteArray("[general]\nsauvegarde=/new/vendredi.vms\n") << former << "/new/vendredi.vms"
+        << "https://old.example/";
+    QTest::newRow("a key the new file lacks comes from the old one")
+        << QByteArray("[general]\nsiteweb=https://new.example/\n") << former << "/old/jeudi.vms"
+        << "https://new.example/";
+    QTest::newRow("an empty value is a value") << QByteArray("[general]\nsauvegarde=\n") << former << ""
+                                               << "https://old.example/";
+    QTest::newRow("neither file") << QByteArray("-") << QByteArray("-") << "" << site;
+    QTest::newRow("a folder in the old file's place") << QByteArray("-") << QByteArray("/") << "" << site;
+}
+
+// The settings file lives in the user's configuration folder; the one that
+// earlier versions wrote into the working directory is still read for what
+// the new one lacks.
+void TestSettings::readFromBothPlaces()
+{
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, former);
+    QFETCH(QString, lastGame);
+    QFETCH(QString, webSite);
+
+    const QString config = m_dir->filePath("config");
+    const ScopedSettingsPlace scoped(m_dir->path(), config);
+    QCOMPARE(velmora::settingsPlace().file, config + "/velmora/Velmora.ini");
+    if (current != "-") {
+        QVERIFY(QDir().mkpath(config + "/velmora"));
+        QVERIFY(writeBytes(config + "/velmora/Velmora.ini", current));
+    }
+    if (former == "/")
+        QVERIFY(QDir(m_dir->path()).mkdir("Velmora.ini"));
+    else if (former != "-")
+        QVERIFY(writeBytes(m_ini, former));
+    QCOMPARE(velmora::readLastSavedGame(), lastGame);
+    QCOMPARE(velmora::readWebSiteAddress(), webSite);
+}
+
+// Written into the configuration folder, made when missing; the working
+// directory's file stays as it was.
+void TestSettings::writtenToTheNewPlaceOnly()
+{
+    const QString config = m_dir->filePath("config");
+    const ScopedSettingsPlace scoped(m_dir->path(), config);
+    const QByteArray former = "[general]\r\nsauvegarde=/old/jeudi.vms\r\nregles=https://r.example/\r\n";
+    QVERIFY(writeBytes(m_ini, former));
+    QCOMPARE(velmora::writeLastSavedGame(QStringLiteral("/new/vendredi.vms")), std::nullopt);
+    QCOMPARE(readBytes(m_ini), former);
+    QCOMPARE(readBytes(config + "/velmora/Velmora.ini"), QByteArray("[general]\r\nsauvegarde=/new/vendredi.vms\r\n"));
+    QCOMPARE(velmora::readLastSavedGame(), QStringLiteral("/new/vendredi.vms"));
+    QCOMPARE(velmora::readRulesAddress(), QStringLiteral("https://r.example/"));
+}
+
+// A file where the folder should be: the error names the settings file and
+// says why; nothing is written anywhere.
+void TestSettings::newPlaceCannotBeMade()
+{
+    const QString config = m_dir->filePath("config");
+    const ScopedSettingsPlace scoped(m_dir->path(), config);
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(writeBytes(config + "/velmora", "pas un dossier"));
+    const auto error = velmora::writeLastSavedGame(QStringLiteral("/new/vendredi.vms"));
+    QVERIFY(error.has_value());
+    QCOMPARE(error->file, config + "/velmora/Velmora.ini");
+    QVERIFY(error->message.contains(config + "/velmora/Velmora.ini"));
+    QVERIFY(error->why().contains(config + "/velmora"));
+    QVERIFY(!QFile::exists(m_ini));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

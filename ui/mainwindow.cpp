@@ -6,6 +6,7 @@
 #include "browser.h"
 #include "dealerdisplay.h"
 #include "deadselector.h"
+#include "gamefiles.h"
 #include "gamehistory.h"
 #include "gamekeys.h"
 #include "gamerecovery.h"
@@ -161,6 +162,7 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     move(276, 31);
     qApp->installEventFilter(this);
     FormCreate(commandLine);
+    files_ = new GameFiles(*this);
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
@@ -316,7 +318,7 @@ void TForm1::buildMenu()
     };
     MenuItem1 = MainMenu1->addMenu(QStringLiteral("Partie"));
     MenuItem2 = entry(MenuItem1, QStringLiteral("Nouvelle"), &TForm1::MenuItem2Click);
-    MenuItem3 = entry(MenuItem1, QStringLiteral("Charger"), &TForm1::MenuItem3Click);
+    MenuItem3 = entry(MenuItem1, QStringLiteral("Charger..."), &TForm1::MenuItem3Click);
     MenuItem4 = entry(MenuItem1, QStringLiteral("Sauver"), &TForm1::MenuItem4Click);
     MenuItem1->addSeparator();
     MenuItemModifier = entry(MenuItem1, msg(Msg::rsmodifierladonne), &TForm1::MenuItemModifierClick);
@@ -369,7 +371,6 @@ void TForm1::setCaptions()
     fitText(Label9, msg(Msg::rsaidememoire));
     fitText(Label3, msg(Msg::rstotal));
     fitText(Label1, msg(Msg::rsmorts));
-    setWindowTitle(msg(Msg::rstitreform1));
     Label11->setText(velmora::readWebSiteAddress());
     Label11->setToolTip(Label11->text());
     // Wide enough for the whole address.
@@ -541,7 +542,7 @@ bool TForm1::loadGame(const QString &path, TotalsForm form)
     if (const auto *error = std::get_if<velmora::StorageError>(&loaded)) {
         RAZ();
         StringGrid1->setColumnWidths(kResetColumnWidth);
-        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rstitreform1), error->message);
         return false;
     }
     knownFile_ = {path, stamp};
@@ -567,17 +568,20 @@ bool TForm1::saveGame(const SaveTarget &target)
     if (auto error = velmora::SAUVE(game_, path, target.over)) {
         if (error->rolledBack)
             knownFile_.rolledBack(path);
-        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rstitreform1), error->message);
         return false;
     }
     knownFile_.take(path);
     // The game is saved whatever befalls the settings: only say so.
     if (auto error = velmora::writeLastSavedGame(path))
-        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, windowTitle(), settingsNotWritten(*error));
+        velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Warning, msg(Msg::rstitreform1),
+                                settingsNotWritten(*error));
     // The file now holds the game as it stands: it is the current game.
     NEWSAVE = path;
     history_->markSaved();
     recovery_->discard();
+    if (files_)
+        files_->saved(path);
     return true;
 }
 
@@ -630,38 +634,10 @@ void TForm1::FormShow()
 
 // ---------------------------------------------------------------- the menu
 
-void TForm1::MenuItem2Click()
-{
-    if (!mayGiveWay(offerToSave()))
-        return;
-    // A new game holds nothing to save.
-    game_.VMCHANGE = false;
-    RAZ();
-    history_->clear();
-    recovery_->discard();
-}
-
-void TForm1::MenuItem3Click()
-{
-    if (!mayGiveWay(offerToSave()))
-        return;
-    // Cancelled, it leaves the game as it was, changes and copy included.
-    const QString path = velmora::dialogs().openFileName(this, OpenDialog1);
-    if (path.isEmpty())
-        return;
-    if (loadGame(path, TotalsForm::Signed))
-        NEWSAVE = path;
-    // Whatever the game now is, it holds no change to recover.
-    recovery_->discard();
-}
-
-void TForm1::MenuItem4Click()
-{
-    if (!NEWSAVE.isEmpty())
-        SaveDialog1.initialName = NEWSAVE;
-    if (const auto target = chooseSaveTarget(this, SaveDialog1, knownFile_))
-        saveGame(*target);
-}
+// The game as a file: ui/gamefiles.cpp.
+void TForm1::MenuItem2Click() { files_->newGame(); }
+void TForm1::MenuItem3Click() { files_->open(); }
+void TForm1::MenuItem4Click() { files_->save(); }
 
 void TForm1::BitBtn1Click() { close(); }
 
@@ -915,7 +891,7 @@ void TForm1::FormKeyDown(QKeyEvent *event)
         HelpBtn1Click();
     } else if (event->key() == Qt::Key_F2) {
         if (auto error = velmora::EXPORTDONNEES(NEWSAVE))
-            velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, windowTitle(), error->message);
+            velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rstitreform1), error->message);
     }
 }
 

@@ -25,6 +25,7 @@ class QMouseEvent;
 class QPushButton;
 class QToolButton;
 class DealerDisplay;
+class GameFiles;
 class GameHistory;
 class GameRecovery;
 class TFormQui;
@@ -41,6 +42,8 @@ class Tformcalc;
 // the deal numbers (TStringGrid::Cells / setCells).
 class TForm1 : public QMainWindow {
     Q_OBJECT
+    friend class GameFiles;
+
 public:
     // `commandLine` holds the program's arguments after its own name; a
     // single one names the game to load at start.
@@ -55,6 +58,9 @@ public:
 
     // The changes made to the game during this run, for undo and redo.
     GameHistory &history() { return *history_; }
+
+    // The game as a file: keys, title, recent games, files dropped.
+    GameFiles &gameFiles() { return *files_; }
 
     // Who deals next, and the commands that move the deal.
     DealerDisplay &dealerDisplay() { return *dealer_; }
@@ -256,6 +262,7 @@ private:
     Tformcalc *formcalc_ = nullptr;
     GameHistory *history_ = nullptr;
     GameRecovery *recovery_ = nullptr;
+    GameFiles *files_ = nullptr;
     DealerDisplay *dealer_ = nullptr;
     SheetPrinting *printing_ = nullptr;
     // The game file as it was when loaded or last saved.
