@@ -20,6 +20,17 @@ QString readSetting(const QString &iniPath, const char *key, const QString &defa
     return doc.readText(kGeneralSection, key, defaultValue);
 }
 
+// The word the settings file keeps for each look.
+const char *appearanceWord(AppearanceChoice choice)
+{
+    switch (choice) {
+    case AppearanceChoice::Light: return "clair";
+    case AppearanceChoice::Dark: return "sombre";
+    case AppearanceChoice::Auto: break;
+    }
+    return "auto";
+}
+
 }  // namespace
 
 QString readLastSavedGame(const QString &iniPath) { return readSetting(iniPath, "sauvegarde", QString()); }
@@ -46,6 +57,27 @@ std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const QS
     if (auto error = doc.readFileIfPresent(iniPath))
         return error;
     doc.writeText(kGeneralSection, "sauvegarde", gamePath);
+    if (const auto error = doc.writeFile(iniPath))
+        return fileError(Msg::rsenregistrementimpossible, iniPath, *error);
+    return std::nullopt;
+}
+
+AppearanceChoice readAppearance(const QString &iniPath)
+{
+    const QString word = readSetting(iniPath, "apparence", QString()).trimmed().toLower();
+    for (const AppearanceChoice choice : {AppearanceChoice::Light, AppearanceChoice::Dark}) {
+        if (word == QLatin1String(appearanceWord(choice)))
+            return choice;
+    }
+    return AppearanceChoice::Auto;
+}
+
+std::optional<StorageError> writeAppearance(AppearanceChoice choice, const QString &iniPath)
+{
+    IniDocument doc;
+    if (auto error = doc.readFileIfPresent(iniPath))
+        return error;
+    doc.writeText(kGeneralSection, "apparence", QString::fromLatin1(appearanceWord(choice)));
     if (const auto error = doc.writeFile(iniPath))
         return fileError(Msg::rsenregistrementimpossible, iniPath, *error);
     return std::nullopt;

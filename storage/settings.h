@@ -25,4 +25,12 @@ QString readWebSiteAddress(const QString &iniPath = QStringLiteral("Velmora.ini"
 // "regles": the page of the game's rules, "https://www.fftarot.fr/" unless set.
 QString readRulesAddress(const QString &iniPath = QStringLiteral("Velmora.ini"));
 
+// "apparence": the look of the windows, "auto" (the desktop's), "clair" or
+// "sombre"; any other value, or none, reads as "auto".
+enum class AppearanceChoice { Auto, Light, Dark };
+AppearanceChoice readAppearance(const QString &iniPath = QStringLiteral("Velmora.ini"));
+// Records the look as "apparence", keeping everything else the file holds.
+std::optional<StorageError> writeAppearance(AppearanceChoice choice,
+                                            const QString &iniPath = QStringLiteral("Velmora.ini"));
+
 }  // namespace velmora
