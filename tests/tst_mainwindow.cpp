@@ -316,7 +316,7 @@ void TestMainWindow::menu()
                                  "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
                                  "Exporter en PDF..., , Quitter",
                                  "Stats: Voir les stats, Voir le graphique, , Saison...",
-                                 "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..."}));
+                                 "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..., Apparence"}));
 }
 
 void TestMainWindow::seats_data()
