@@ -1,5 +1,6 @@
 #include "core/game.h"
 #include "i18n/translate.h"
+#include "ui/appearance.h"
 #include "ui/commandline.h"
 #include "ui/programwindows.h"
 #include "ui/standardicon.h"
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     TRANSLATE();
     QApplication app(argc, argv);
     QApplication::setStyle(new velmora::DeferredIconStyle);
+    // The look chosen, or the desktop's, before any window is built.
+    velmora::applySavedAppearance();
     // Qt's own dialogs and buttons speak the user's language too.
     velmora::i18n::installQtTranslations(app);
 

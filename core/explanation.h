@@ -1,17 +1,13 @@
 #pragma once
 
 #include "game.h"
+#include "rgb.h"
 #include "scoring.h"
 
 #include <string>
 #include <vector>
 
 namespace velmora {
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-};
 
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kBlue{0, 0, 255};

@@ -19,6 +19,17 @@ void readIfPresent(IniDocument &doc, const QString &path)
         doc = IniDocument();
 }
 
+// The word the settings file keeps for each look.
+const char *appearanceWord(AppearanceChoice choice)
+{
+    switch (choice) {
+    case AppearanceChoice::Light: return "clair";
+    case AppearanceChoice::Dark: return "sombre";
+    case AppearanceChoice::Auto: break;
+    }
+    return "auto";
+}
+
 }  // namespace
 
 SettingsPlace settingsPlace()
@@ -87,6 +98,25 @@ std::optional<StorageError> writeLastSavedGame(const QString &gamePath, const Se
     if (holdsControlCharacter(gamePath))
         return fileError(Msg::rsenregistrementimpossible, place.file, msg(Msg::rscheminreglages));
     return changeSettings([&](IniDocument &doc) { doc.writeText(kGeneralSection, "sauvegarde", gamePath); }, place);
+}
+
+AppearanceChoice readAppearance(const SettingsPlace &place)
+{
+    const QString word = SettingsReading(place).text(kGeneralSection, "apparence").trimmed().toLower();
+    for (const AppearanceChoice choice : {AppearanceChoice::Light, AppearanceChoice::Dark}) {
+        if (word == QLatin1String(appearanceWord(choice)))
+            return choice;
+    }
+    return AppearanceChoice::Auto;
+}
+
+std::optional<StorageError> writeAppearance(AppearanceChoice choice, const SettingsPlace &place)
+{
+    return changeSettings(
+        [choice](IniDocument &doc) {
+            doc.writeText(kGeneralSection, "apparence", QString::fromLatin1(appearanceWord(choice)));
+        },
+        place);
 }
 
 }  // namespace velmora

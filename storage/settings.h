@@ -68,4 +68,11 @@ QString readRulesAddress(const SettingsPlace &place = settingsPlace());
 // the settings file cannot keep, as its line would not read back.
 bool holdsControlCharacter(const QString &text);
 
+// "apparence": the look of the windows, "auto" (the desktop's), "clair" or
+// "sombre"; any other value, or none, reads as "auto".
+enum class AppearanceChoice { Auto, Light, Dark };
+AppearanceChoice readAppearance(const SettingsPlace &place = settingsPlace());
+// Records the look as "apparence", keeping everything else the file holds.
+std::optional<StorageError> writeAppearance(AppearanceChoice choice, const SettingsPlace &place = settingsPlace());
+
 }  // namespace velmora

@@ -26,7 +26,9 @@ using velmora::TCALCUL;
 
 namespace {
 
-const QColor kRed(255, 0, 0);
+// The game's red, darkened just enough to read on a white field at 4.5 to 1
+// (pure red reads at 4 to 1); the blue reads as it is.
+const QColor kRed(238, 0, 0);
 const QColor kBlue(0, 0, 255);
 
 // The entries of one deal and the names answered to the role questions, in

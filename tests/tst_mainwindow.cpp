@@ -33,7 +33,9 @@ using velmora::Game;
 
 namespace {
 
-const QColor kRed(255, 0, 0);
+// The game's red, darkened just enough to read on a white field at 4.5 to 1
+// (pure red reads at 4 to 1); the blue reads as it is.
+const QColor kRed(238, 0, 0);
 const QColor kBlue(0, 0, 255);
 
 // The windows of the program, created and tied together as at start-up.
@@ -317,7 +319,7 @@ void TestMainWindow::menu()
                                  "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
                                  "Exporter en PDF..., , Quitter",
                                  "Stats: Voir les stats, Voir le graphique, , Saison...",
-                                 "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..."}));
+                                 "?: Aide rapide, site web de Velmora, règle du tarot (web), A propos de..., Apparence"}));
 }
 
 void TestMainWindow::seats_data()

@@ -46,6 +46,10 @@ private slots:
     void readFromBothPlaces();
     void writtenToTheNewPlaceOnly();
     void newPlaceCannotBeMade();
+    void appearanceRoundTrip_data();
+    void appearanceRoundTrip();
+    void appearanceRead_data();
+    void appearanceRead();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -247,6 +251,60 @@ void TestSettings::newPlaceCannotBeMade()
     QVERIFY(error->message.contains(config + "/velmora/Velmora.ini"));
     QVERIFY(error->why().contains(config + "/velmora"));
     QVERIFY(!QFile::exists(m_ini));
+}
+
+
+Q_DECLARE_METATYPE(velmora::AppearanceChoice)
+
+void TestSettings::appearanceRoundTrip_data()
+{
+    QTest::addColumn<velmora::AppearanceChoice>("choice");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("automatique") << velmora::AppearanceChoice::Auto << QByteArray("apparence=auto");
+    QTest::newRow("claire") << velmora::AppearanceChoice::Light << QByteArray("apparence=clair");
+    QTest::newRow("sombre") << velmora::AppearanceChoice::Dark << QByteArray("apparence=sombre");
+}
+
+// The look goes into the general section beside what the file held, and
+// reads back as it was chosen; each choice replaces the last.
+void TestSettings::appearanceRoundTrip()
+{
+    QFETCH(velmora::AppearanceChoice, choice);
+    QFETCH(QByteArray, line);
+    QVERIFY(writeBytes(m_ini, "[general]\r\nsauvegarde=/home/user/jeudi.vms\r\napparence=sombre\r\n"));
+    QCOMPARE(velmora::writeAppearance(choice, m_ini), std::nullopt);
+    QCOMPARE(readBytes(m_ini), "[general]\r\nsauvegarde=/home/user/jeudi.vms\r\n" + line + "\r\n");
+    QCOMPARE(velmora::readAppearance(m_ini), choice);
+    QCOMPARE(velmora::readLastSavedGame(m_ini), QStringLiteral("/home/user/jeudi.vms"));
+
+    // Into a place where there is no file yet.
+    const QString fresh = m_dir->filePath("neuf.ini");
+    QCOMPARE(velmora::writeAppearance(choice, fresh), std::nullopt);
+    QCOMPARE(readBytes(fresh), "[general]\r\n" + line + "\r\n");
+    QCOMPARE(velmora::readAppearance(fresh), choice);
+}
+
+void TestSettings::appearanceRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<velmora::AppearanceChoice>("choice");
+    QTest::newRow("no key") << QByteArray("[general]\nsauvegarde=/a.vms\n") << velmora::AppearanceChoice::Auto;
+    QTest::newRow("case and blanks") << QByteArray("[General]\nApparence= Sombre \n") << velmora::AppearanceChoice::Dark;
+    QTest::newRow("unknown word") << QByteArray("[general]\napparence=dark\n") << velmora::AppearanceChoice::Auto;
+    QTest::newRow("empty") << QByteArray("[general]\napparence=\n") << velmora::AppearanceChoice::Auto;
+    QTest::newRow("other section") << QByteArray("[fenetre]\napparence=clair\n") << velmora::AppearanceChoice::Auto;
+}
+
+void TestSettings::appearanceRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(velmora::AppearanceChoice, choice);
+    QCOMPARE(velmora::readAppearance(m_dir->filePath("absent.ini")), velmora::AppearanceChoice::Auto);
+    QVERIFY(writeBytes(m_ini, file));
+    QCOMPARE(velmora::readAppearance(m_ini), choice);
+    // A file that cannot be written keeps the choice unwritten and says so.
+    QVERIFY(QDir(m_dir->path()).mkdir("dossier.ini"));
+    QVERIFY(velmora::writeAppearance(velmora::AppearanceChoice::Dark, m_dir->filePath("dossier.ini")).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -2,8 +2,12 @@
 // game of twenty deals at five players, and of the main window scrolled to
 // the end of a longer game, for a person to look at. Not a test:
 // run it under a display (xvfb-run) with the output directory as argument.
+// With VELMORA_SHOTS_LOOK set to "clair" or "sombre" it takes the main
+// window, the score dialog and the graph in that look only, at the scale
+// QT_SCALE_FACTOR gives, named after both.
 #include "core/game.h"
 #include "core/scoring.h"
+#include "ui/appearance.h"
 #include "ui/graphwindow.h"
 #include "ui/gridgestures.h"
 #include "ui/mainwindow.h"
@@ -15,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QTableWidget>
@@ -47,6 +52,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    const QString look = qEnvironmentVariable("VELMORA_SHOTS_LOOK");
+    if (!look.isEmpty())
+        velmora::applyAppearance(look == QLatin1String("sombre") ? velmora::Appearance::Dark
+                                                                 : velmora::Appearance::Light);
+    const QString prefix =
+        look.isEmpty() ? QString()
+                       : look + QLatin1Char('-') +
+                             QString::number(qRound(QGuiApplication::primaryScreen()->devicePixelRatio() * 100)) +
+                             QLatin1Char('-');
 
     // The main window reads and writes its settings in the working
     // directory: give it an empty one.
@@ -96,7 +110,23 @@ int main(int argc, char *argv[])
     const auto deals = [&host] { return host.Edit13->text(); };
     (void)deals;
     bool ok = true;
-    ok &= save(host.grab(), out.filePath(QStringLiteral("main-window.png")));
+    ok &= save(host.grab(), out.filePath(prefix + QStringLiteral("main-window.png")));
+    if (!look.isEmpty()) {
+        Tformcalc shotDialog(game, *host.Edit13);
+        shotDialog.Edit2->setText(QStringLiteral("21"));
+        shotDialog.Edit1->setText(QStringLiteral("38"));
+        shotDialog.show();
+        shotDialog.BitBtn4->click();
+        settle();
+        ok &= save(shotDialog.grab(), out.filePath(prefix + QStringLiteral("score-dialog.png")));
+        shotDialog.hide();
+        TPostIt shotNote;
+        TFormGraph shotGraph(game, &grid, deals, &shotNote);
+        shotGraph.showFromMainWindow();
+        settle();
+        ok &= save(shotGraph.grab(), out.filePath(prefix + QStringLiteral("graph.png")));
+        return ok ? 0 : 1;
+    }
     host.resize(1100, 620);
     settle();
     ok &= save(host.grab(), out.filePath(QStringLiteral("main-window-wide.png")));

@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 
 #include "accessiblenames.h"
+#include "palettecolours.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,9 +48,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent)
     Memo1->setGeometry(8, 16, 304, 176);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setPlainText(QString::fromUtf8(kAboutText));
-    QPalette pal = Memo1->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    Memo1->setPalette(pal);
+    velmora::useWindowFace(Memo1);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -1,6 +1,7 @@
 #include "gamerecovery.h"
 
 #include "dialogseam.h"
+#include "palettecolours.h"
 #include "uitext.h"
 
 #include "core/game.h"
@@ -98,7 +99,7 @@ void GameRecovery::showProblem(const QString &problem)
     if (!problemLine_) {
         problemLine_ = new QLabel(window_.statusBar());
         problemLine_->setObjectName(QStringLiteral("protectionProblem"));
-        problemLine_->setStyleSheet(QStringLiteral("color: #b00000;"));
+        velmora::showAsWarning(problemLine_);
         window_.statusBar()->addWidget(problemLine_, 1);
     }
     problemLine_->setText(msg(Msg::rsnonprotegee, {problem}));

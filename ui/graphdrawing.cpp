@@ -1,5 +1,7 @@
 #include "graphdrawing.h"
 
+#include "colourcontrast.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -142,8 +144,14 @@ int numberStep(int increment, int numberWidth)
 }  // namespace
 
 GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, const QStringList &names,
-                          const TextMeasure &measure, const QColor &ink)
+                          const TextMeasure &measure, const QColor &ink, const QColor &paper)
 {
+    const auto lineColour = [&paper](int n) {
+        return paper.isValid() ? readableOn(seatColour(n), paper, kMarkContrast) : seatColour(n);
+    };
+    const auto nameColour = [&paper](int n) {
+        return paper.isValid() ? readableOn(seatColour(n), paper, kTextContrast) : seatColour(n);
+    };
     std::int32_t maxpt = 0;
     std::int32_t minpt = 0;
     for (const auto &values : totals) {
@@ -197,9 +205,9 @@ GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, con
     for (int n = 1; n <= seats; ++n) {
         const QPoint at = legendAt[static_cast<std::size_t>(n - 1)];
         const int middle = at.y() + lineHeight / 2;
-        line(QPoint(at.x(), middle), QPoint(at.x() + kSample, middle), seatColour(n));
-        line(QPoint(at.x(), middle + 1), QPoint(at.x() + kSample, middle + 1), seatColour(n));
-        text(QPoint(at.x() + kSample + 4, at.y()), nameOf(n), seatColour(n));
+        line(QPoint(at.x(), middle), QPoint(at.x() + kSample, middle), lineColour(n));
+        line(QPoint(at.x(), middle + 1), QPoint(at.x() + kSample, middle + 1), lineColour(n));
+        text(QPoint(at.x() + kSample + 4, at.y()), nameOf(n), nameColour(n));
     }
 
     // With nothing to plot the extreme labels would only repeat the zero.
@@ -228,7 +236,7 @@ GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, con
 
     std::vector<int> ends(static_cast<std::size_t>(seats));
     for (int n = 1; n <= seats; ++n) {
-        const QColor colour = seatColour(n);
+        const QColor colour = lineColour(n);
         QPoint from = origin + QPoint(s.MINX, s.Y0);
         QPoint last = from;
         for (int m = 1; m <= s.NBXY; ++m) {
@@ -245,7 +253,7 @@ GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, con
     // Each name at the end of its curve, beside the plot.
     const std::vector<int> tops = spreadLabels(ends, lineHeight, d.plot.top(), d.plot.bottom() + 1);
     for (int n = 1; n <= seats; ++n)
-        text(QPoint(d.plot.right() + 5, tops[static_cast<std::size_t>(n - 1)]), nameOf(n), seatColour(n));
+        text(QPoint(d.plot.right() + 5, tops[static_cast<std::size_t>(n - 1)]), nameOf(n), nameColour(n));
     return d;
 }
 

@@ -93,11 +93,14 @@ struct TextMeasure {
 
 // The drawing of `totals` for `nbxy` deals on an area of `area` pixels;
 // `names` holds the names of seats 1 and up; `ink` is the colour of the
-// axes and their labels (the text colour of the background drawn on). Lines
-// that would start right of the plot are left out: they could never be
-// seen.
+// axes and their labels (the text colour of the background drawn on). On a
+// window, `paper` is the background: the seats' curves take the shade of
+// their colour that reads on it at 3 to 1, their names at 4.5 to 1; without
+// it (a printed page) the seats' own colours are used. Lines that would
+// start right of the plot are left out: they could never be seen.
 GraphDrawing graphDrawing(QSize area, int nbxy, const PlottedTotals &totals, const QStringList &names,
-                          const TextMeasure &measure, const QColor &ink = QColor(0, 0, 0));
+                          const TextMeasure &measure, const QColor &ink = QColor(0, 0, 0),
+                          const QColor &paper = QColor());
 
 // Paints a drawing on a screen: each mark in its colour, lines one pixel
 // wide, texts in the painter's font.

@@ -3,6 +3,7 @@
 #include "accessiblenames.h"
 #include "postit.h"
 #include "uitext.h"
+#include "windowfit.h"
 
 #include "core/game.h"
 #include "core/messages.h"
@@ -73,6 +74,7 @@ void TFormGraph::showFromMainWindow()
         const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         resize(std::max(width(), std::min(1000, screen.width() * 3 / 4)),
                std::max(height(), std::min(700, screen.height() * 3 / 4)));
+        velmora::keepOnScreen(*this);
     }
     show();
     raise();
@@ -88,6 +90,14 @@ void TFormGraph::resizeEvent(QResizeEvent *event)
 
 void TFormGraph::PaintBox1Paint(QPainter &p)
 {
+    const velmora::GraphDrawing d = drawing(p.fontMetrics());
+    scale_ = d.scale;
+    plot_ = d.plot;
+    velmora::paintGraph(p, d);
+}
+
+velmora::GraphDrawing TFormGraph::drawing(const QFontMetrics &fm) const
+{
     const int nbxy = std::max(velmora::wholeNumberOrZero(dealsCounter_ ? dealsCounter_().toStdString() : ""), 0);
     const int seats = game_.seatsInUse();
     const auto cell = [this](int column, int row) {
@@ -97,15 +107,12 @@ void TFormGraph::PaintBox1Paint(QPainter &p)
     QStringList names;
     for (int n = 1; n <= seats; ++n)
         names << cell(n, 0);
-    const QFontMetrics fm = p.fontMetrics();
     const velmora::TextMeasure measure{[&fm](const QString &t) { return fm.horizontalAdvance(t); }, fm.height()};
-    const velmora::GraphDrawing drawing = velmora::graphDrawing(
-        PaintBox1->size(), nbxy,
-        velmora::plottedTotals(cell, seats, nbxy, mainGrid_ ? mainGrid_->rowCount() : 0), names, measure,
-        palette().color(QPalette::WindowText));
-    scale_ = drawing.scale;
-    plot_ = drawing.plot;
-    velmora::paintGraph(p, drawing);
+    // Drawn straight on the window's background.
+    const QPalette &colours = PaintBox1->palette();
+    return velmora::graphDrawing(PaintBox1->size(), nbxy,
+                                 velmora::plottedTotals(cell, seats, nbxy, mainGrid_ ? mainGrid_->rowCount() : 0),
+                                 names, measure, colours.color(QPalette::WindowText), colours.color(QPalette::Window));
 }
 
 QStringList TFormGraph::noteLines(int N) const

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +41,8 @@ public:
     QStringList noteLines(int N) const;
 
     void PaintBox1Paint(QPainter &painter);
+    // What the next painting draws, in the drawing area's font and colours.
+    velmora::GraphDrawing drawing(const QFontMetrics &metrics) const;
     void PaintBox1MouseDown(QPoint pos);
     void PaintBox1MouseUp();
 

@@ -3,6 +3,7 @@
 #include "core/dealerrotation.h"
 #include "core/statistics.h"
 #include "accessiblenames.h"
+#include "appearance.h"
 #include "browser.h"
 #include "dealerdisplay.h"
 #include "deadselector.h"
@@ -13,6 +14,8 @@
 #include "replaydisplay.h"
 #include "gridgestures.h"
 #include "mnemonic.h"
+#include "paintedicons.h"
+#include "palettecolours.h"
 #include "scoredialog.h"
 #include "sheetprinting.h"
 #include "storage/csvexport.h"
@@ -22,6 +25,7 @@
 #include "togglebutton.h"
 #include "standardicon.h"
 #include "uitext.h"
+#include "windowfit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -34,7 +38,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -87,40 +90,6 @@ void fitText(QLabel *l, const QString &text)
     l->adjustSize();
 }
 
-// Small pictures for the buttons "Stats" and "Graphs": a table and a curve.
-QIcon tableIcon(int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(40, 40, 40));
-    p.setBrush(Qt::white);
-    p.drawRect(1, 2, size - 3, size - 5);
-    p.fillRect(2, 3, size - 4, 3, QColor(70, 110, 190));
-    for (int y = 9; y < size - 3; y += 3)
-        p.drawLine(2, y, size - 3, y);
-    p.drawLine(size / 2, 6, size / 2, size - 4);
-    return QIcon(pm);
-}
-
-QIcon curveIcon(int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1));
-    p.drawLine(2, 2, 2, size - 3);
-    p.drawLine(2, size - 3, size - 2, size - 3);
-    p.setPen(QPen(QColor(220, 0, 0), 2));
-    p.drawPolyline(QPolygon({QPoint(4, size - 7), QPoint(size / 3, size / 2), QPoint(size / 2, size * 2 / 3),
-                             QPoint(size - 3, 4)}));
-    p.setPen(QPen(QColor(0, 0, 220), 2));
-    p.drawPolyline(QPolygon({QPoint(4, size / 2), QPoint(size / 3, size - 8), QPoint(size * 2 / 3, size / 3),
-                             QPoint(size - 3, size / 2)}));
-    return QIcon(pm);
-}
-
 bool fileExists(const QString &path)
 {
     if (path.isEmpty())
@@ -160,6 +129,7 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     velmora::nameControls(*this);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     move(276, 31);
+    velmora::keepOnScreen(*this);
     qApp->installEventFilter(this);
     FormCreate(commandLine);
     files_ = new GameFiles(*this);
@@ -214,9 +184,7 @@ void TForm1::buildControls()
     SpeedButton3->setChecked(true);
 
     Edit13 = field(client, "Edit13", 61, 232, 41, 24);
-    QPalette face = Edit13->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    Edit13->setPalette(face);
+    velmora::useButtonFace(Edit13);
     Edit13->setText(QStringLiteral("0"));
     Label4 = label(client, "Label4", 104, 235);
 
@@ -226,11 +194,11 @@ void TForm1::buildControls()
     BitBtn4->setFont(bold);
     BitBtn2 = button(client, "BitBtn2", 18, 304, 75, 30);
     BitBtn2->setText(QStringLiteral("Stats"));
-    BitBtn2->setIcon(tableIcon(18));
+    BitBtn2->setIcon(velmora::tableIcon());
     BitBtn2->setIconSize(QSize(18, 18));
     BitBtn5 = button(client, "BitBtn5", 142, 304, 85, 30);
     BitBtn5->setText(QStringLiteral("Graphs"));
-    BitBtn5->setIcon(curveIcon(24));
+    BitBtn5->setIcon(velmora::curveIcon());
     BitBtn5->setIconSize(QSize(24, 24));
 
     Label11 = new QLabel(client);
@@ -239,16 +207,11 @@ void TForm1::buildControls()
     QFont link = velmora::sansFont(11, true);
     link.setUnderline(true);
     Label11->setFont(link);
-    QPalette linkColour = Label11->palette();
-    linkColour.setColor(QPalette::WindowText, QColor(0, 0, 102));
-    Label11->setPalette(linkColour);
+    velmora::showAsLink(Label11);
     Label11->setCursor(Qt::CrossCursor);
 
     Label9 = label(client, "Label9", 14, 359);
     Label9->setFont(bold);
-    QPalette black = Label9->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    Label9->setPalette(black);
 
     ComboBox1 = new QComboBox(client);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -349,6 +312,7 @@ void TForm1::buildMenu()
     MenuItem11 = entry(MenuItem6, QStringLiteral("site web de Velmora"), &TForm1::Label11Click);
     MenuItem13 = entry(MenuItem6, QStringLiteral("règle du tarot (web)"), &TForm1::MenuItem13Click);
     MenuItem12 = entry(MenuItem6, QStringLiteral("A propos de..."), &TForm1::MenuItem12Click);
+    velmora::installAppearanceMenu(MenuItem6, this);
     SaveDialog1.defaultSuffix = QStringLiteral("vms");
     SaveDialog1.initialName = QStringLiteral("nouveau.vms");
     SaveDialog1.filters = kGameFilters;
@@ -944,6 +908,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             const QSize size = centralWidget()->size();
             StringGrid1->setGeometry(kGridLeft, kGridTop, size.width() - kGridLeft - kGridRightMargin,
                                      size.height() - kGridTop - kGridBottomMargin);
+            velmora::fitLeftColumn(*this, size.height());
         }
         break;
     default:

@@ -32,10 +32,6 @@ TFormQui::TFormQui(velmora::Game &game, QWidget *parent)
     setObjectName(QStringLiteral("FormQui"));
     setFixedSize(317, 214);
     setFont(velmora::dialogFont(11));
-    QPalette pal = palette();
-    velmora::setEnabledColour(pal, QPalette::WindowText, Qt::black);
-    velmora::setEnabledColour(pal, QPalette::ButtonText, Qt::black);
-    setPalette(pal);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

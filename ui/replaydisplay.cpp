@@ -1,6 +1,7 @@
 #include "replaydisplay.h"
 
 #include "gridgestures.h"
+#include "palettecolours.h"
 #include "stringgrid.h"
 #include "uitext.h"
 
@@ -11,16 +12,6 @@
 #include <algorithm>
 
 namespace velmora {
-namespace {
-
-void setTextColour(QLineEdit *e, const QColor &c)
-{
-    QPalette p = e->palette();
-    p.setColor(QPalette::Text, c);
-    e->setPalette(p);
-}
-
-}  // namespace
 
 void showTotals(TForm1 &window, const Game &game, TForm1::TotalsForm form)
 {
@@ -32,7 +23,8 @@ void showTotals(TForm1 &window, const Game &game, TForm1::TotalsForm form)
             continue;
         }
         score->setText(QString::fromStdString(signedText(total)));
-        setTextColour(score, scoreColour(total, score->palette().color(QPalette::Base)));
+        // Red below zero, blue otherwise, in the shades that read on the field.
+        setReadableText(score, total < 0 ? QColor(255, 0, 0) : QColor(0, 0, 255));
     }
 }
 

@@ -9,10 +9,12 @@
 #include "dialogseam.h"
 #include "mnemonic.h"
 #include "namepicker.h"
+#include "palettecolours.h"
 #include "storage/datetimetext.h"
 #include "togglebutton.h"
 #include "standardicon.h"
 #include "uitext.h"
+#include "windowfit.h"
 
 #include <QButtonGroup>
 #include <QDateTime>
@@ -73,13 +75,6 @@ protected:
     }
 };
 
-void setTextColour(QLineEdit *e, const QColor &c)
-{
-    QPalette p = e->palette();
-    p.setColor(QPalette::Text, c);
-    e->setPalette(p);
-}
-
 // Buttons of a group that may have none pressed but never two.
 void makeReleasable(std::initializer_list<QToolButton *> group)
 {
@@ -129,10 +124,6 @@ Tformcalc::Tformcalc(velmora::Game &game, QLineEdit &dealsCounter, QWidget *pare
     setWindowTitle(QStringLiteral("Calculer un score"));
     setFixedSize(548, 323);
     setFont(velmora::dialogFont(11));
-    QPalette pal = palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        velmora::setEnabledColour(pal, role, Qt::black);
-    setPalette(pal);
     buildControls();
     setCaptions();
     velmora::nameControls(*this);
@@ -160,9 +151,7 @@ void Tformcalc::buildControls()
     LabelDonne = label(this, "LabelDonne", 152, 8, 388, 21);
     Edit2->setReadOnly(true);
     Edit2->setFocusPolicy(Qt::NoFocus);
-    QPalette face = Edit2->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Button));
-    Edit2->setPalette(face);
+    velmora::useButtonFace(Edit2);
     Edit2->setText(QStringLiteral("1"));
 
     Label1 = label(this, "Label1", 24, 40, 41, 14);
@@ -225,11 +214,16 @@ void Tformcalc::buildControls()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setFont(velmora::dialogFont(11));
-    QPalette memo = Memo1->palette();
-    memo.setColor(QPalette::Text, QColor(0, 0, 128));
-    // The light blue-grey of an inactive window border.
-    memo.setColor(QPalette::Base, QColor(244, 247, 252));
-    Memo1->setPalette(memo);
+    velmora::followPalette(Memo1, "memo", [memo = Memo1] {
+        // Navy on the faint blue-grey of an inactive window border, or the
+        // shades of them that read on a dark window.
+        QPalette p = memo->palette();
+        const QColor base = velmora::mixed(memo->parentWidget()->palette().color(QPalette::Base),
+                                           p.color(QPalette::Highlight), 0.06);
+        p.setColor(QPalette::Base, base);
+        p.setColor(QPalette::Text, velmora::readableOn(QColor(0, 0, 128), base));
+        memo->setPalette(p);
+    });
 
     OKBtn = button(this, "OKBtn", 296, 284, 77, 27);
     OKBtn->setIcon(velmora::standardIcon(QStyle::SP_DialogOkButton));
@@ -306,6 +300,7 @@ void Tformcalc::setCaptions()
     for (std::size_t i = 0; i < captions.size(); ++i)
         captions[i].first->setText(marked.at(qsizetype(i)));
     showPendingResults();
+    velmora::fitCaptions(*this);
 }
 
 void Tformcalc::resetEntries()
@@ -323,7 +318,7 @@ void Tformcalc::resetEntries()
 void Tformcalc::showPendingResults()
 {
     for (QLineEdit *e : {Edit3, Edit4}) {
-        setTextColour(e, Qt::black);
+        velmora::setReadableText(e);
         e->setText(msg(Msg::rscalculer));
     }
 }
@@ -377,8 +372,8 @@ void Tformcalc::showResults(const velmora::TCALCUL &deal)
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     game_.LESCORE = e.score.L;
     auto colour = [](const velmora::Rgb &c) { return QColor(c.r, c.g, c.b); };
-    setTextColour(Edit3, colour(e.attackColor));
-    setTextColour(Edit4, colour(e.defenseColor));
+    velmora::setReadableText(Edit3, colour(e.attackColor));
+    velmora::setReadableText(Edit4, colour(e.defenseColor));
     Edit3->setText(QString::fromStdString(e.attackText));
     Edit4->setText(QString::fromStdString(e.defenseText));
 }

@@ -3,6 +3,7 @@
 #include "accessiblenames.h"
 #include "dialogseam.h"
 #include "uitext.h"
+#include "windowfit.h"
 
 #include "core/arith.h"
 #include "storage/savefile.h"
@@ -87,7 +88,8 @@ protected:
         const QFontMetrics fm = p.fontMetrics();
         const velmora::TextMeasure measure{[&fm](const QString &t) { return fm.horizontalAdvance(t); }, fm.height()};
         velmora::paintGraph(p, velmora::graphDrawing(size(), games, curves, names, measure,
-                                                     palette().color(QPalette::WindowText)));
+                                                     palette().color(QPalette::WindowText),
+                                                     palette().color(QPalette::Window)));
     }
 
 private:
@@ -101,6 +103,7 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
     setObjectName(QStringLiteral("FormSaison"));
     setWindowTitle(msg(Msg::rssaisontitre));
     resize(900, 660);
+    velmora::keepOnScreen(*this);
 
     auto *chooser = new QPushButton(msg(Msg::rssaisondossier), this);
     chooser->setObjectName(QStringLiteral("BoutonDossier"));

@@ -1,6 +1,7 @@
 #include "statwindow.h"
 
 #include "accessiblenames.h"
+#include "windowfit.h"
 
 #include "core/game.h"
 #include "core/statistics.h"
@@ -201,6 +202,7 @@ void TFormStat::showWholeTable()
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(std::clamp(table.width(), width(), std::max(width(), screen.width() * 9 / 10)),
            std::clamp(table.height(), height(), std::max(height(), screen.height() * 9 / 10)));
+    velmora::keepOnScreen(*this);
 }
 
 void TFormStat::showEvent(QShowEvent *event)

@@ -97,19 +97,4 @@ Widget *placed(QWidget *parent, const char *name, int x, int y, int w, int h)
     return widget;
 }
 
-// Colours of the scores: red below zero, blue otherwise.
-inline const QColor kScoreRed{255, 0, 0};
-inline const QColor kScoreBlue{0, 0, 255};
-
-// A score's colour on a field of background `base`: the pure red and blue
-// on a light field, lighter shades of them on a dark one, where pure blue
-// could not be read.
-inline QColor scoreColour(std::int64_t total, const QColor &base)
-{
-    const bool dark = base.lightness() < 128;
-    if (total < 0)
-        return dark ? QColor(255, 110, 110) : kScoreRed;
-    return dark ? QColor(120, 170, 255) : kScoreBlue;
-}
-
 }  // namespace velmora
