@@ -191,10 +191,11 @@ void TestSeasonWindow::exportsTheTableAsShown()
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\"rang\",\"nom\",\"parties\",\"donnes\",\"total\",\"moyenne\",\"victoires\","
-                                     "\"prises\",\"prises gagn\xc3\xa9" "es\",\"% gagn\xc3\xa9" "es\",\"appels\"\r\n"
-                                     "3,\"Claire\",1,2,-50,-25.0,0,0,0,,0\r\n"
-                                     "1,\"Bruno\",1,2,25,12.5,1,1,1,100,0\r\n"
-                                     "1,\"Anne\",1,2,25,12.5,1,1,1,100,0\r\n"));
+                                     "\"prises\",\"prises gagn\xc3\xa9" "es\",\"% gagn\xc3\xa9" "es\",\"appels\","
+                                     "\"cote\",\"\xcf\x83\"\r\n"
+                                     "3,\"Claire\",1,2,-50,-25.0,0,0,0,,0,-6.8,8.1\r\n"
+                                     "1,\"Bruno\",1,2,25,12.5,1,1,1,100,0,0.7,8.1\r\n"
+                                     "1,\"Anne\",1,2,25,12.5,1,1,1,100,0,0.5,8.1\r\n"));
 
     // A file that cannot be written is reported, the season stays.
     seam.savePaths.push_back(dir_.filePath("nowhere/saison.csv"));
