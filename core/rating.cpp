@@ -4,53 +4,46 @@
 #include <cmath>
 
 namespace velmora {
-namespace {
-
-// The weights of one team spread over [1, 2]; all 1 when they are all alike
-// or missing.
-std::vector<double> spreadWeights(const RatedTeam &team)
-{
-    std::vector<double> spread(team.players.size(), 1.0);
-    if (team.weights.size() != team.players.size() || team.weights.empty())
-        return spread;
-    const auto [low, high] = std::minmax_element(team.weights.begin(), team.weights.end());
-    if (!(*high > *low))
-        return spread;
-    for (std::size_t j = 0; j < spread.size(); ++j)
-        spread[j] = 1.0 + (team.weights[j] - *low) / (*high - *low);
-    return spread;
-}
-
-} // namespace
 
 std::vector<std::vector<Rating>> rateMatch(const std::vector<RatedTeam> &teams, const RatingModel &model)
 {
+    std::vector<RatedTeam> rated = teams;
+    rateMatchInPlace(rated, model);
     std::vector<std::vector<Rating>> out;
-    out.reserve(teams.size());
-    for (const RatedTeam &t : teams)
-        out.push_back(t.players);
+    out.reserve(rated.size());
+    for (RatedTeam &t : rated)
+        out.push_back(std::move(t.players));
+    return out;
+}
+
+void rateMatchInPlace(std::vector<RatedTeam> &teams, const RatingModel &model)
+{
     if (teams.size() < 2 ||
         std::any_of(teams.begin(), teams.end(), [](const RatedTeam &t) { return t.players.empty(); }))
-        return out;
+        return;
 
     // The skill drift widens every player's uncertainty before the match.
-    for (auto &team : out) {
-        for (Rating &r : team)
-            r.sigma = std::sqrt(r.sigma * r.sigma + model.tau * model.tau);
+    if (model.tau != 0.0) {
+        for (RatedTeam &team : teams) {
+            for (Rating &r : team.players)
+                r.sigma = std::sqrt(r.sigma * r.sigma + model.tau * model.tau);
+        }
     }
     const std::size_t k = teams.size();
-    std::vector<double> teamMu(k, 0.0), teamVar(k, 0.0);
+    // Every team's sums are taken before any player moves.
+    thread_local std::vector<double> teamMu, teamVar, omegas, deltas;
+    teamMu.assign(k, 0.0);
+    teamVar.assign(k, 0.0);
+    omegas.assign(k, 0.0);
+    deltas.assign(k, 0.0);
     for (std::size_t i = 0; i < k; ++i) {
-        for (const Rating &r : out[i]) {
+        for (const Rating &r : teams[i].players) {
             teamMu[i] += r.mu;
             teamVar[i] += r.sigma * r.sigma;
         }
     }
     const double twoBetaSq = 2.0 * model.beta * model.beta;
-    std::vector<std::vector<Rating>> rated = out;
     for (std::size_t i = 0; i < k; ++i) {
-        double omega = 0.0; // the change of the team's mean, in variance units
-        double delta = 0.0; // the share of its variance the match takes away
         for (std::size_t q = 0; q < k; ++q) {
             if (q == i)
                 continue;
@@ -58,20 +51,32 @@ std::vector<std::vector<Rating>> rateMatch(const std::vector<RatedTeam> &teams, 
             // The chance that team i beats team q.
             const double p = 1.0 / (1.0 + std::exp((teamMu[q] - teamMu[i]) / c));
             const double s = teams[q].rank > teams[i].rank ? 1.0 : teams[q].rank == teams[i].rank ? 0.5 : 0.0;
-            omega += teamVar[i] / c * (s - p);
+            // The change of the team's mean, and the share of its variance
+            // the match takes away.
+            omegas[i] += teamVar[i] / c * (s - p);
             const double gamma = std::sqrt(teamVar[i]) / c;
-            delta += gamma * teamVar[i] / (c * c) * p * (1.0 - p);
-        }
-        const std::vector<double> weights = spreadWeights(teams[i]);
-        for (std::size_t j = 0; j < out[i].size(); ++j) {
-            const Rating &r = out[i][j];
-            const double share = r.sigma * r.sigma / teamVar[i];
-            const double w = omega >= 0.0 ? weights[j] : 1.0 / weights[j];
-            rated[i][j].mu = r.mu + share * omega * w;
-            rated[i][j].sigma = r.sigma * std::sqrt(std::max(1.0 - share * delta * w, model.kappa));
+            deltas[i] += gamma * teamVar[i] / (c * c) * p * (1.0 - p);
         }
     }
-    return rated;
+    for (std::size_t i = 0; i < k; ++i) {
+        RatedTeam &team = teams[i];
+        const bool weighted = team.weights.size() == team.players.size();
+        double low = 0, high = 0;
+        if (weighted) {
+            const auto [l, h] = std::minmax_element(team.weights.begin(), team.weights.end());
+            low = *l;
+            high = *h;
+        }
+        for (std::size_t j = 0; j < team.players.size(); ++j) {
+            Rating &r = team.players[j];
+            // The weights of a team spread over [1, 2]; all 1 when alike.
+            const double spread = weighted && high > low ? 1.0 + (team.weights[j] - low) / (high - low) : 1.0;
+            const double w = omegas[i] >= 0.0 ? spread : 1.0 / spread;
+            const double share = r.sigma * r.sigma / teamVar[i];
+            r.mu += share * omegas[i] * w;
+            r.sigma *= std::sqrt(std::max(1.0 - share * deltas[i] * w, model.kappa));
+        }
+    }
 }
 
 } // namespace velmora

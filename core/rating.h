@@ -45,5 +45,8 @@ struct RatedTeam {
 // his weight when the team gains and divided by it when it loses. A match of
 // fewer than two teams, or with an empty team, changes nothing.
 std::vector<std::vector<Rating>> rateMatch(const std::vector<RatedTeam> &teams, const RatingModel &model = {});
+// The same, the players of `teams` updated where they stand: a season of
+// many deals rates them without a copy.
+void rateMatchInPlace(std::vector<RatedTeam> &teams, const RatingModel &model = {});
 
 } // namespace velmora

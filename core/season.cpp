@@ -236,17 +236,20 @@ void SeasonTally::rateSeason(std::vector<Rating> &ratings, const std::function<v
             teams[0].players.clear();
             for (const std::int32_t id : attack)
                 teams[0].players.push_back(ratings[static_cast<std::size_t>(id)]);
-            teams[0].weights = partnered ? std::vector<double>{kTakerWeight, kPartnerWeight} : std::vector<double>{};
+            if (partnered)
+                teams[0].weights.assign({kTakerWeight, kPartnerWeight});
+            else
+                teams[0].weights.clear();
             teams[0].rank = m.made ? 1 : 2;
             teams[1].players.clear();
             for (const std::int32_t id : defence)
                 teams[1].players.push_back(ratings[static_cast<std::size_t>(id)]);
             teams[1].rank = m.made ? 2 : 1;
-            const auto rated = rateMatch(teams, model);
+            rateMatchInPlace(teams, model);
             for (std::size_t j = 0; j < attack.size(); ++j)
-                ratings[static_cast<std::size_t>(attack[j])] = rated[0][j];
+                ratings[static_cast<std::size_t>(attack[j])] = teams[0].players[j];
             for (std::size_t j = 0; j < defence.size(); ++j)
-                ratings[static_cast<std::size_t>(defence[j])] = rated[1][j];
+                ratings[static_cast<std::size_t>(defence[j])] = teams[1].players[j];
         }
         if (afterGame)
             afterGame();
