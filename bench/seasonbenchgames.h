@@ -1,8 +1,9 @@
 #pragma once
 
-// A season of saved games for the benchmarks: a few evenings' texts made
-// once and written again under other names, tables of three to five with
-// players drawn from a club of twelve, a week apart.
+// A season of saved games for the benchmarks: a few evenings made once and
+// played again, a minute later each time, tables of three to five with
+// players drawn from a club of twelve, a week apart. Every file differs from
+// every other, as the season counts a game whose bytes it read already once.
 #include "benchgames.h"
 #include "storage/datetimetext.h"
 #include "storage/savedgame.h"
@@ -23,7 +24,7 @@ inline QStringList writeSeasonFolder(const QString &folder, int games, int deals
     const char *club[] = {"Anne", "Bruno", "Claire", "Denis", "Eve", "Fanny",
                           "Gilles", "Hugo", "Inès", "Jules", "Karine", "Léo"};
     const DateTimeText dates(QLocale(QLocale::French, QLocale::France));
-    std::vector<QByteArray> evenings;
+    std::vector<Game> evenings;
     for (int e = 0; e < 12; ++e) {
         const int nombre = 3 + e % 3;
         Game g = gameOf(deals, nombre);
@@ -31,14 +32,18 @@ inline QStringList writeSeasonFolder(const QString &folder, int games, int deals
             g.JOUEUR[static_cast<std::size_t>(n)].NOMS = club[(e + n * 5) % 12];
         for (std::size_t k = 1; k < g.LESPARTIES.size(); ++k)
             g.LESPARTIES[k].QUAND += 7.0 * e;
-        evenings.push_back(savedGameText(g, dates));
+        evenings.push_back(std::move(g));
     }
     QDir().mkpath(folder);
     QStringList paths;
     for (int i = 0; i < games; ++i) {
         const QString path = folder + QStringLiteral("/soiree%1.vms").arg(i, 4, 10, QLatin1Char('0'));
+        Game g = evenings[static_cast<std::size_t>(i) % evenings.size()];
+        const double later = (i / static_cast<int>(evenings.size())) / (24.0 * 60.0);
+        for (std::size_t k = 1; k < g.LESPARTIES.size(); ++k)
+            g.LESPARTIES[k].QUAND += later;
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(evenings[static_cast<std::size_t>(i) % evenings.size()]) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(savedGameText(g, dates)) < 0)
             std::abort();
         paths << path;
     }

@@ -3,6 +3,7 @@
 #include "scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -10,102 +11,12 @@
 namespace velmora {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// The lower-case form of one letter; every other character unchanged.
-char32_t lowerLetter(char32_t c)
-{
-    if (c >= U'A' && c <= U'Z')
-        return c + 0x20;
-    if (c < 0xc0)
-        return c;
-    // Latin-1: À to Þ but the multiplication sign.
-    if (c <= 0xde)
-        return c == 0xd7 ? c : c + 0x20;
-    // Latin Extended-A: capitals and small letters in pairs, the pairs
-    // starting on an even code point except between Ĺ and ň and after Ÿ.
-    if ((c >= 0x100 && c <= 0x12f) || (c >= 0x132 && c <= 0x137) || (c >= 0x14a && c <= 0x177))
-        return c % 2 == 0 ? c + 1 : c;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17e))
-        return c % 2 == 1 ? c + 1 : c;
-    if (c == 0x178)
-        return 0xff;  // Ÿ
-    // Greek.
-    if (c == 0x386)
-        return 0x3ac;
-    if (c >= 0x388 && c <= 0x38a)
-        return c + 0x25;
-    if (c == 0x38c)
-        return 0x3cc;
-    if (c == 0x38e || c == 0x38f)
-        return c + 0x3f;
-    if (c >= 0x391 && c <= 0x3a9 && c != 0x3a2)
-        return c + 0x20;
-    if (c == 0x3c2)
-        return 0x3c3;  // the final sigma folds to the sigma
-    // Cyrillic.
-    if (c >= 0x400 && c <= 0x40f)
-        return c + 0x50;
-    if (c >= 0x410 && c <= 0x42f)
-        return c + 0x20;
-    return c;
-}
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xc0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        // Only letters below U+0800 are changed: longer sequences are copied
-        // as they stand and never come here.
-        out += static_cast<char>(0xe0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    }
-}
+// The weights of the taker's side in a deal's match: the taker plays two
+// thirds of it, his partner one third.
+constexpr double kTakerWeight = 2.0 / 3.0;
+constexpr double kPartnerWeight = 1.0 / 3.0;
 
 }  // namespace
-
-std::string trimmedName(std::string_view name)
-{
-    std::size_t begin = 0;
-    std::size_t end = name.size();
-    while (begin < end && isBlank(name[begin]))
-        ++begin;
-    while (end > begin && isBlank(name[end - 1]))
-        --end;
-    return std::string(name.substr(begin, end - begin));
-}
-
-std::string foldedName(std::string_view name)
-{
-    const std::string trimmed = trimmedName(name);
-    std::string out;
-    out.reserve(trimmed.size());
-    for (std::size_t i = 0; i < trimmed.size();) {
-        const auto b = static_cast<unsigned char>(trimmed[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(lowerLetter(b));
-            ++i;
-            continue;
-        }
-        // Two-byte sequences hold every letter folded here; anything else,
-        // valid or not, is copied byte for byte.
-        if ((b & 0xe0) == 0xc0 && b >= 0xc2 && i + 1 < trimmed.size() &&
-            (static_cast<unsigned char>(trimmed[i + 1]) & 0xc0) == 0x80) {
-            const char32_t c = (char32_t{b & 0x1fu} << 6) | (static_cast<unsigned char>(trimmed[i + 1]) & 0x3fu);
-            appendUtf8(out, lowerLetter(c));
-            i += 2;
-            continue;
-        }
-        out += trimmed[i];
-        ++i;
-    }
-    return out;
-}
 
 std::int64_t dayOf(double quand)
 {
@@ -114,20 +25,25 @@ std::int64_t dayOf(double quand)
     return static_cast<std::int64_t>(std::floor(std::clamp(quand, -1e15, 1e15)));
 }
 
-SeasonGame seasonGameOf(const Game &game, std::string source)
+SeasonGame seasonGameOf(const Game &game, const NameFolding &names, std::string source)
 {
     SeasonGame g;
     g.source = std::move(source);
     std::vector<int> seatOf;
+    std::array<std::uint8_t, kMaxSeats + 1> indexOf;
+    indexOf.fill(SeasonMatch::kNobody);
     const int seats = game.seatsInUse();
     for (int n = 1; n <= seats; ++n) {
         const TJOUEUR &j = game.JOUEUR[static_cast<std::size_t>(n)];
         if (isBlankName(j.NOMS))
             continue;
-        std::string name = trimmedName(j.NOMS);
         SeasonSeat s;
-        s.name = std::move(name);
+        s.name = names.shown(j.NOMS);
+        s.key = names.key(j.NOMS);
+        if (s.key.empty())
+            continue;  // spaces alone name nobody
         s.total = j.TOTAL;
+        indexOf[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(g.seats.size());
         g.seats.push_back(std::move(s));
         seatOf.push_back(n);
     }
@@ -141,20 +57,33 @@ SeasonGame seasonGameOf(const Game &game, std::string source)
             g.hasLiveDeal = true;
             g.firstDeal = d.QUAND;
         }
-        const bool won = CALCULSCORE(d, game.NOMBRE).L > 0;
+        // Made as the statistics count it: the margin, whatever a chelem
+        // announced and missed costs.
+        const bool made = CALCULSCORE(d, game.NOMBRE).M >= 0;
+        SeasonMatch match;
+        match.made = made;
+        const auto seatIndex = [&indexOf](std::int32_t seat) {
+            return seat >= 1 && seat <= kMaxSeats ? indexOf[static_cast<std::size_t>(seat)] : SeasonMatch::kNobody;
+        };
+        match.taker = seatIndex(d.PRENEUR);
+        if (d.APPELE != d.PRENEUR)
+            match.partner = seatIndex(d.APPELE);
         for (std::size_t i = 0; i < g.seats.size(); ++i) {
             const int n = seatOf[i];
             SeasonSeat &s = g.seats[i];
-            if (!sitsOut(d, n, game.MORTS))
+            if (!sitsOut(d, n, game.MORTS)) {
                 ++s.deals;
+                match.playing = static_cast<std::uint8_t>(match.playing | (1u << i));
+            }
             if (d.PRENEUR == n) {
                 ++s.taken;
-                if (won)
+                if (made)
                     ++s.takenWon;
             } else if (d.APPELE == n) {
                 ++s.called;
             }
         }
+        g.matches.push_back(match);
     }
     return g;
 }
@@ -187,6 +116,16 @@ std::string meanPerDealText(std::int64_t total, std::int64_t deals)
     return text;
 }
 
+std::string ratingText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    const double tenths = std::round(std::clamp(value, -1e12, 1e12) * 10.0);
+    const auto whole = static_cast<std::int64_t>(std::fabs(tenths)) / 10;
+    const auto tenth = static_cast<std::int64_t>(std::fabs(tenths)) % 10;
+    return (tenths < 0 ? "-" : "") + std::to_string(whole) + '.' + std::to_string(tenth);
+}
+
 std::optional<std::int32_t> takenWonPercent(std::int64_t taken, std::int64_t takenWon)
 {
     if (taken <= 0)
@@ -205,28 +144,32 @@ bool SeasonTally::add(const SeasonGame &game)
     for (const SeasonSeat &s : game.seats)
         best = std::max(best, s.total);
 
-    GamePoints points;
-    if (keepGames_) {
-        points.when = game.firstDeal;
-        points.source = game.source;
-    }
+    CountedGame counted;
+    counted.when = game.firstDeal;
+    counted.source = game.source;
+    counted.matches = game.matches;
+    counted.ids.reserve(game.seats.size());
     // One name twice at a table is one player: the game counts once for
     // him, with the sums of both seats, and is his win when either seat won.
-    std::vector<std::string> winners;
+    std::vector<const std::string *> winners;
     for (const SeasonSeat &s : game.seats) {
         if (s.total == best)
-            winners.push_back(foldedName(s.name));
+            winners.push_back(&s.key);
     }
-    std::vector<std::string> seen;
+    std::vector<const std::string *> seen;
+    const auto among = [](const std::vector<const std::string *> &keys, const std::string &key) {
+        return std::any_of(keys.begin(), keys.end(), [&key](const std::string *k) { return *k == key; });
+    };
     for (const SeasonSeat &s : game.seats) {
-        std::string key = foldedName(s.name);
-        Sums &p = players_[key];
-        const bool again = std::find(seen.begin(), seen.end(), key) != seen.end();
-        if (!again) {
+        const auto [at, isNew] = players_.try_emplace(s.key);
+        Sums &p = at->second;
+        if (isNew)
+            p.id = static_cast<int>(players_.size()) - 1;
+        if (!among(seen, s.key)) {
             ++p.games;
-            if (std::find(winners.begin(), winners.end(), key) != winners.end())
+            if (among(winners, s.key))
                 ++p.wins;
-            seen.push_back(key);
+            seen.push_back(&s.key);
         }
         p.deals += s.deals;
         p.total += s.total;
@@ -239,12 +182,89 @@ bool SeasonTally::add(const SeasonGame &game)
             spelling.lastSeen = game.firstDeal;
             spelling.lastSource = game.source;
         }
+        counted.ids.push_back(p.id);
         if (keepGames_)
-            points.totals.emplace_back(std::move(key), s.total);
+            counted.totals.push_back(s.total);
     }
-    if (keepGames_)
-        points_.push_back(std::move(points));
+    counted_.push_back(std::move(counted));
     return true;
+}
+
+std::vector<const SeasonTally::CountedGame *> SeasonTally::inDateOrder() const
+{
+    std::vector<const CountedGame *> order;
+    order.reserve(counted_.size());
+    for (const CountedGame &g : counted_)
+        order.push_back(&g);
+    std::sort(order.begin(), order.end(), [](const CountedGame *a, const CountedGame *b) {
+        return std::tie(a->when, a->source) < std::tie(b->when, b->source);
+    });
+    return order;
+}
+
+void SeasonTally::rateSeason(std::vector<Rating> &ratings, const std::function<void()> &afterGame) const
+{
+    const RatingModel model;
+    ratings.assign(players_.size(), model.newcomer());
+    std::vector<std::int32_t> attack, defence;
+    std::vector<RatedTeam> teams(2);
+    for (const CountedGame *g : inDateOrder()) {
+        for (const SeasonMatch &m : g->matches) {
+            if (m.taker >= g->ids.size())
+                continue;  // an unnamed taker: nobody to rate
+            attack.assign(1, g->ids[m.taker]);
+            bool partnered = false;
+            if (m.partner < g->ids.size() && g->ids[m.partner] != attack.front()) {
+                attack.push_back(g->ids[m.partner]);
+                partnered = true;
+            }
+            defence.clear();
+            for (std::size_t i = 0; i < g->ids.size(); ++i) {
+                const std::int32_t id = g->ids[i];
+                if (((m.playing >> i) & 1u) == 0 || i == m.taker || i == m.partner)
+                    continue;
+                if (std::find(defence.begin(), defence.end(), id) == defence.end())
+                    defence.push_back(id);
+            }
+            // One name on both sides of a deal (two seats of one spelling)
+            // says nothing of his skill.
+            const bool mixed = std::any_of(attack.begin(), attack.end(), [&defence](std::int32_t id) {
+                return std::find(defence.begin(), defence.end(), id) != defence.end();
+            });
+            if (defence.empty() || mixed)
+                continue;
+            teams[0].players.clear();
+            for (const std::int32_t id : attack)
+                teams[0].players.push_back(ratings[static_cast<std::size_t>(id)]);
+            if (partnered)
+                teams[0].weights.assign({kTakerWeight, kPartnerWeight});
+            else
+                teams[0].weights.clear();
+            teams[0].rank = m.made ? 1 : 2;
+            teams[1].players.clear();
+            for (const std::int32_t id : defence)
+                teams[1].players.push_back(ratings[static_cast<std::size_t>(id)]);
+            teams[1].rank = m.made ? 2 : 1;
+            rateMatchInPlace(teams, model);
+            for (std::size_t j = 0; j < attack.size(); ++j)
+                ratings[static_cast<std::size_t>(attack[j])] = teams[0].players[j];
+            for (std::size_t j = 0; j < defence.size(); ++j)
+                ratings[static_cast<std::size_t>(defence[j])] = teams[1].players[j];
+        }
+        if (afterGame)
+            afterGame();
+    }
+}
+
+std::vector<std::int32_t> SeasonTally::idsOf(const std::vector<std::string> &keys) const
+{
+    std::vector<std::int32_t> ids;
+    ids.reserve(keys.size());
+    for (const std::string &key : keys) {
+        const auto at = players_.find(key);
+        ids.push_back(at == players_.end() ? -1 : at->second.id);
+    }
+    return ids;
 }
 
 std::vector<SeasonRow> SeasonTally::rows() const
@@ -266,6 +286,10 @@ std::vector<SeasonRow> SeasonTally::rows() const
         static_cast<SeasonSums &>(r) = p;
         rows.push_back(std::move(r));
     }
+    std::vector<Rating> ratings;
+    rateSeason(ratings);
+    for (SeasonRow &r : rows)
+        r.rating = ratings[static_cast<std::size_t>(players_.at(r.key).id)];
     std::sort(rows.begin(), rows.end(), [](const SeasonRow &a, const SeasonRow &b) {
         return a.total != b.total ? a.total > b.total : a.key < b.key;
     });
@@ -276,27 +300,39 @@ std::vector<SeasonRow> SeasonTally::rows() const
 
 std::vector<std::vector<std::int64_t>> SeasonTally::curves(const std::vector<std::string> &keys) const
 {
-    std::vector<const GamePoints *> order;
-    order.reserve(points_.size());
-    for (const GamePoints &g : points_)
-        order.push_back(&g);
-    std::sort(order.begin(), order.end(), [](const GamePoints *a, const GamePoints *b) {
-        return std::tie(a->when, a->source) < std::tie(b->when, b->source);
-    });
-    std::unordered_map<std::string, std::size_t> index;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        index.emplace(keys[i], i);
     std::vector<std::vector<std::int64_t>> curves(keys.size());
+    if (!keepGames_)
+        return curves;
+    const std::vector<std::int32_t> ids = idsOf(keys);
+    std::unordered_map<std::int32_t, std::size_t> index;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        index.emplace(ids[i], i);
     std::vector<std::int64_t> running(keys.size(), 0);
-    for (const GamePoints *g : order) {
-        for (const auto &[key, total] : g->totals) {
-            const auto at = index.find(key);
+    for (const CountedGame *g : inDateOrder()) {
+        for (std::size_t s = 0; s < g->ids.size(); ++s) {
+            const auto at = index.find(g->ids[s]);
             if (at != index.end())
-                running[at->second] += total;
+                running[at->second] += g->totals[s];
         }
         for (std::size_t i = 0; i < keys.size(); ++i)
             curves[i].push_back(running[i]);
     }
+    return curves;
+}
+
+std::vector<std::vector<double>> SeasonTally::ratingCurves(const std::vector<std::string> &keys) const
+{
+    std::vector<std::vector<double>> curves(keys.size());
+    if (!keepGames_)
+        return curves;
+    const std::vector<std::int32_t> ids = idsOf(keys);
+    const Rating newcomer = RatingModel().newcomer();
+    std::vector<Rating> ratings;
+    rateSeason(ratings, [&] {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            curves[i].push_back(ids[i] < 0 ? newcomer.conservative()
+                                           : ratings[static_cast<std::size_t>(ids[i])].conservative());
+    });
     return curves;
 }
 

@@ -245,8 +245,13 @@ TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText
     // The section's name, written without a string on the heap.
     char name[16];
     const QByteArrayView s(name, std::to_chars(name, name + sizeof name, number).ptr - name);
-    if (!doc.readFlag(s, "visible", true))
-        return TCALCUL{};
+    if (!doc.readFlag(s, "visible", true)) {
+        // A cancelled deal counts for nothing, but who dealt it still says
+        // who deals next.
+        TCALCUL cancelled{};
+        readDealValue(doc, s, "donneur", cancelled.DONNEUR, fields::SeatForm{}, dates);
+        return cancelled;
+    }
     TCALCUL d = fields::defaultDeal();
     d.NUMERO = number;
 #define VELMORA_READ(name, key, form, field) readDealValue(doc, s, key, d.field, fields::form{}, dates);

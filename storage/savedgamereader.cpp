@@ -433,7 +433,8 @@ void SavedGameReader::dealKey(QByteArrayView key, QByteArrayView value)
 void SavedGameReader::endDeal()
 {
     const auto n = static_cast<std::size_t>(m_dealNumber);
-    // A cancelled deal is a record of zeros.
+    // A cancelled deal is a record of zeros but for its dealer, who still
+    // says who deals next.
     if (m_deal.VISIBLE) {
         m_deal.NUMERO = static_cast<std::int32_t>(m_dealNumber);
         const auto text = [this](int key, const std::string &t) {
@@ -442,7 +443,9 @@ void SavedGameReader::endDeal()
         };
         readDealMoment(m_deal, text(QuandIso, m_moment.iso), text(Quand, m_moment.regional), m_dates);
     } else {
+        const std::int32_t dealer = m_deal.DONNEUR;
         m_deal = TCALCUL{};
+        m_deal.DONNEUR = dealer;
     }
     // Deals mostly come in order, each after the one before.
     if (m_deals.size() == n) {

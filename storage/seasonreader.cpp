@@ -7,9 +7,13 @@
 #include "storage/csvfields.h"
 #include "storage/datetimetext.h"
 #include "storage/inidocument.h"
+#include "storage/playername.h"
+#include "storage/posixfile.h"
+#include "storage/privatefolder.h"
 #include "storage/savedgamereader.h"
 
 #include <QDate>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -18,22 +22,166 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
 
-// The recovery file earlier versions left beside the games: no game of the
-// season, wherever it lies.
+// A recovery copy, as the copies of every window are named in the private
+// state folder: "reprise-" date, time, process and a random tag ".vms".
+bool isRecoveryCopyName(const QString &fileName)
+{
+    static const QRegularExpression copy(QStringLiteral("^reprise-\\d{8}-\\d{6}-\\d+-[0-9a-f]{8}\\.vms$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return copy.match(fileName).hasMatch();
+}
+
+// The recovery file earlier versions left beside the games, the copies each
+// window keeps and old versions of files: no game of the season, wherever
+// they lie.
 bool isSeasonGameName(const QString &fileName)
 {
-    return fileName.compare(kRecoveryFileName, Qt::CaseInsensitive) != 0 &&
+    return fileName.compare(kRecoveryFileName, Qt::CaseInsensitive) != 0 && !isRecoveryCopyName(fileName) &&
            !fileName.endsWith(QStringLiteral(".old"), Qt::CaseInsensitive);
+}
+
+bool hasGameSuffix(const QString &fileName) { return fileName.endsWith(QStringLiteral(".vms"), Qt::CaseInsensitive); }
+
+using FileId = std::pair<dev_t, ino_t>;
+
+std::optional<struct stat> statOf(const QString &path, bool followLinks, int *error = nullptr)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    return st;
+}
+
+// Walks the folders of a season, each folder once whatever leads to it.
+class SeasonWalk {
+public:
+    explicit SeasonWalk(SeasonFiles &files) : files_(files)
+    {
+        // The program's own folder of copies and journals is never read.
+        for (const QString &own : {stateFolder(), asideFolder(stateFolder())}) {
+            if (const auto st = statOf(own, true))
+                visited_.insert({st->st_dev, st->st_ino});
+        }
+    }
+
+    void namedPath(const QString &path)
+    {
+        int error = 0;
+        const auto st = statOf(path, true, &error);
+        if (!st) {
+            // A link to nothing is named as what it is; a name that leads
+            // nowhere at all is not found.
+            const bool link = statOf(path, false).has_value();
+            files_.errors.push_back({path, link ? systemMessage(error) : msg(Msg::rssaisonintrouvable)});
+            return;
+        }
+        if (S_ISDIR(st->st_mode)) {
+            std::vector<QString> found;
+            walk(path, *st, found);
+            std::sort(found.begin(), found.end());
+            for (const QString &file : found)
+                take(file);
+            return;
+        }
+        if (isSeasonGameName(QFileInfo(path).fileName()))
+            candidate(path, *st);
+    }
+
+private:
+    void walk(const QString &folder, const struct stat &st, std::vector<QString> &found)
+    {
+        if (!visited_.insert({st.st_dev, st.st_ino}).second)
+            return;  // met already, through a link or named twice
+        // Hidden entries are left out: no QDir::Hidden.
+        const QStringList names =
+            QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : names) {
+            const QString path = folder + QLatin1Char('/') + name;
+            int error = 0;
+            const auto entry = statOf(path, true, &error);
+            if (!entry) {
+                if (hasGameSuffix(name) && isSeasonGameName(name))
+                    files_.errors.push_back({path, systemMessage(error)});
+                continue;
+            }
+            if (S_ISDIR(entry->st_mode)) {
+                walk(path, *entry, found);
+            } else if (hasGameSuffix(name) && isSeasonGameName(name)) {
+                if (S_ISREG(entry->st_mode))
+                    found.push_back(path);
+                else
+                    files_.errors.push_back({path, msg(Msg::rspasunfichier)});
+            }
+        }
+    }
+
+    void candidate(const QString &path, const struct stat &st)
+    {
+        if (!S_ISREG(st.st_mode)) {
+            files_.errors.push_back({path, msg(Msg::rspasunfichier)});
+            return;
+        }
+        take(path, st);
+    }
+
+    void take(const QString &path)
+    {
+        if (const auto st = statOf(path, true))
+            take(path, *st);
+    }
+
+    void take(const QString &path, const struct stat &st)
+    {
+        // A file and its links, or its hard links, are one game.
+        if (games_.insert({st.st_dev, st.st_ino}).second)
+            files_.games << path;
+    }
+
+    SeasonFiles &files_;
+    std::set<FileId> visited_;
+    std::set<FileId> games_;
+};
+
+// Whether two files hold the same bytes.
+bool sameContents(const QString &a, const QString &b)
+{
+    QFile fa, fb;
+    if (openRegularFile(fa, a) || openRegularFile(fb, b))
+        return false;
+    if (fa.size() != fb.size())
+        return false;
+    QByteArray pa(64 * 1024, Qt::Uninitialized), pb(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 na = fa.read(pa.data(), pa.size());
+        const qint64 nb = fb.read(pb.data(), pb.size());
+        if (na != nb || na < 0)
+            return false;
+        if (na == 0)
+            return true;
+        if (std::memcmp(pa.constData(), pb.constData(), static_cast<std::size_t>(na)) != 0)
+            return false;
+    }
 }
 
 // What a worker hands over for one file.
 struct FileRead {
     QString path;
     std::variant<SeasonGame, QString> read;
+    QByteArray fingerprint;
 };
 
 }  // namespace
@@ -41,42 +189,19 @@ struct FileRead {
 SeasonFiles seasonFiles(const QStringList &paths)
 {
     SeasonFiles files;
-    QSet<QString> seen;
-    const auto take = [&](const QString &path) {
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        if (!seen.contains(absolute)) {
-            seen.insert(absolute);
-            files.games << path;
-        }
-    };
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists()) {
-            files.errors.push_back({path, msg(Msg::rssaisonintrouvable)});
-            continue;
-        }
-        if (!info.isDir()) {
-            if (isSeasonGameName(info.fileName()))
-                take(path);
-            continue;
-        }
-        QStringList found;
-        QDirIterator it(path, {QStringLiteral("*.vms")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (isSeasonGameName(it.fileName()))
-                found << file;
-        }
-        found.sort();
-        for (const QString &file : found)
-            take(file);
-    }
+    SeasonWalk walk(files);
+    for (const QString &path : paths)
+        walk.namedPath(path);
     return files;
 }
 
-std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const DateTimeText &dates)
+std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const DateTimeText &dates,
+                                                 QByteArray *fingerprint)
 {
-    // A FIFO or a device named as a game is refused, never waited on.
+    // A FIFO or a device named as a game is refused, never waited on: its
+    // kind is known before it is opened.
+    if (const auto st = statOf(path, true); st && !S_ISREG(st->st_mode))
+        return msg(Msg::rspasunfichier);
     QFile file;
     if (const auto error = openRegularFile(file, path))
         return *error;
@@ -84,6 +209,7 @@ std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const Date
     // A piece at a time: only one piece of one file is in memory per worker.
     QByteArray piece(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
+    std::size_t digest = 0;
     for (;;) {
         const qint64 n = file.read(piece.data(), piece.size());
         if (n < 0)
@@ -93,11 +219,18 @@ std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const Date
         total += n;
         if (total > IniDocument::kMaxBytes)
             return msg(Msg::rssaisontropgros);
-        reader.feed(QByteArrayView(piece.constData(), static_cast<qsizetype>(n)));
+        const QByteArrayView bytes(piece.constData(), static_cast<qsizetype>(n));
+        if (fingerprint)
+            digest = qHashBits(bytes.data(), static_cast<std::size_t>(bytes.size()), digest);
+        reader.feed(bytes);
     }
+    if (fingerprint)
+        *fingerprint = QByteArray::number(total) + ':' + QByteArray::number(quint64(digest), 16);
     Game game;
     reader.finish(game, Game::Rows::Dropped);
-    SeasonGame g = seasonGameOf(game, QFile::encodeName(path).toStdString());
+    const NameFolding names{[](std::string_view n) { return shownPlayerName(n); },
+                            [](std::string_view n) { return playerKey(n); }};
+    SeasonGame g = seasonGameOf(game, names, QFile::encodeName(path).toStdString());
     if (g.seats.empty())
         return msg(Msg::rssaisonpasunepartie);
     return g;
@@ -109,12 +242,23 @@ QFuture<SeasonResult> readSeason(const QStringList &files, const SeasonFilter &f
         // Each worker reads dates with its own reader: it remembers the
         // date read last, which the games of one evening share.
         thread_local const DateTimeText dates;
-        return FileRead{path, readSeasonGame(path, dates)};
+        FileRead file{path, {}, {}};
+        file.read = readSeasonGame(path, dates, &file.fingerprint);
+        return file;
     };
     const auto reduce = [](SeasonResult &result, const FileRead &file) {
-        if (const auto *game = std::get_if<SeasonGame>(&file.read))
+        if (const auto *game = std::get_if<SeasonGame>(&file.read)) {
+            // The same bytes twice are one game; the digest only points at
+            // the file to compare with.
+            const auto earlier = result.readFiles.constFind(file.fingerprint);
+            if (earlier != result.readFiles.cend() && sameContents(*earlier, file.path)) {
+                result.duplicates.push_back({file.path, msg(Msg::rssaisondoublon, {QDir::toNativeSeparators(*earlier)})});
+                return;
+            }
+            if (earlier == result.readFiles.cend())
+                result.readFiles.insert(file.fingerprint, file.path);
             result.tally.add(*game);
-        else
+        } else
             result.errors.push_back({file.path, std::get<QString>(file.read)});
     };
     // In the order of the files: the same season gives the same list of
@@ -128,7 +272,8 @@ QStringList seasonColumnTitles()
     return {QStringLiteral("rang"),     QStringLiteral("nom"),           QStringLiteral("parties"),
             QStringLiteral("donnes"),   QStringLiteral("total"),         QStringLiteral("moyenne"),
             QStringLiteral("victoires"), QStringLiteral("prises"),       QStringLiteral("prises gagnées"),
-            QStringLiteral("% gagnées"), QStringLiteral("appels")};
+            QStringLiteral("% gagnées"), QStringLiteral("appels"),       QStringLiteral("cote"),
+            QStringLiteral("σ")};
 }
 
 QByteArray seasonCsv(const std::vector<SeasonRow> &rows)
@@ -152,6 +297,8 @@ QByteArray seasonCsv(const std::vector<SeasonRow> &rows)
         const std::optional<std::int32_t> share = takenWonPercent(r.taken, r.takenWon);
         csv::addBare(line, share ? QByteArray::number(*share) : QByteArray());
         csv::addNumber(line, r.called);
+        csv::addBare(line, QByteArray::fromStdString(ratingText(r.rating.conservative())));
+        csv::addBare(line, QByteArray::fromStdString(ratingText(r.rating.sigma)));
         out += line + "\r\n";
     }
     return out;

@@ -3,6 +3,7 @@
 #include "core/season.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QString>
 #include <QDate>
 #include <QStringList>
@@ -22,8 +23,13 @@ struct SeasonFileError {
 
 // The saved games of a season: every "*.vms" file of the given folders and
 // of their sub-folders, in a stable order, and the files named directly.
-// The recovery file "velmora-reprise.vms" is no game of the season, nor
-// is anything ending in ".old". A path that does not exist is an error.
+// A game reached by several names (links, hard links, a folder named twice)
+// is listed once. Hidden folders and files are not walked, nor is the
+// program's private state folder; recovery copies ("velmora-reprise.vms" and
+// the copies each window keeps) and anything ending in ".old" are no games.
+// A path that does not exist, and a "*.vms" that is no regular file (a FIFO,
+// a device, a link to nothing), is an error with its reason: never waited
+// on, never passed over in silence.
 struct SeasonFiles {
     QStringList games;
     std::vector<SeasonFileError> errors;
@@ -31,14 +37,22 @@ struct SeasonFiles {
 SeasonFiles seasonFiles(const QStringList &paths);
 
 // One saved game read for the season: its share of the standings, or the
-// reason it is no game (unreadable, not a game at all).
-std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const DateTimeText &dates);
+// reason it is no game (unreadable, not a game at all). `fingerprint`, when
+// given, receives a digest of the file's bytes.
+std::variant<SeasonGame, QString> readSeasonGame(const QString &path, const DateTimeText &dates,
+                                                 QByteArray *fingerprint = nullptr);
 
 // The season read from every file, and the files that could not be read.
+// A file that holds the very bytes of one read before (a copy in a synced
+// folder, say) counts once: it is listed among the duplicates, its reason
+// naming the file that counted.
 struct SeasonResult {
     explicit SeasonResult(SeasonFilter filter = {}, bool keepGames = false) : tally(filter, keepGames) {}
     SeasonTally tally;
     std::vector<SeasonFileError> errors;
+    std::vector<SeasonFileError> duplicates;
+    // The fingerprint of each game's bytes and the file it was read from.
+    QHash<QByteArray, QString> readFiles;
 };
 
 // Reads the games on every core of the machine, each file streamed once and

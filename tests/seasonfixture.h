@@ -21,6 +21,7 @@ struct SeasonDeal {
     bool made = true;  // 36 points, else 35
     bool cancelled = false;
     QByteArray when;  // "dd/MM/yyyy HH:mm:ss"
+    bool chelemAnnounced = false;  // announced, never made
 };
 
 inline QByteArray seasonGameText(const QStringList &names, int nombre, int morts, const QList<SeasonDeal> &deals)
@@ -38,7 +39,8 @@ inline QByteArray seasonGameText(const QStringList &names, int nombre, int morts
              "\r\nmort1=" + QByteArray::number(d.dead1) + "\r\nmort2=" + QByteArray::number(d.dead2) + "\r\n";
         t += "attaque=0\r\ndefense=0\r\nquand=" + d.when + "\r\npoints=" + QByteArray(d.made ? "36" : "35") +
              "\r\npointspreneur=1\r\nnbbouts=3\r\nboutspreneur=1\r\ncontrat=1\r\npetitaubout=0\r\n"
-             "petitauboutpreneur=1\r\nsimple=0\r\ndouble=0\r\ntriple=0\r\nchelemok=0\r\nannoncechelem=0\r\n";
+             "petitauboutpreneur=1\r\nsimple=0\r\ndouble=0\r\ntriple=0\r\nchelemok=0\r\nannoncechelem=" +
+             QByteArray(d.chelemAnnounced ? "1" : "0") + "\r\n";
     }
     return t;
 }

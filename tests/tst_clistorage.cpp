@@ -194,6 +194,13 @@ void TestCliStorage::next_data()
     QTest::newRow("five names, one out, after the last deal's dealer")
         << QByteArray("[general]\n1=A\n2=B\n3=C\n4=D\n5=E\nmorts=1\nparties=1\n\n[1]\npreneur=2\ndonneur=5\n")
         << QByteArray("donneur\tA\nmorts\tA\n");
+    QTest::newRow("the last deal cancelled: after its dealer")
+        << QByteArray("[general]\n1=A\n2=B\n3=C\n4=D\nparties=2\n\n[1]\npreneur=1\ndonneur=1\n\n"
+                      "[2]\nvisible=0\npreneur=3\ndonneur=2\n")
+        << QByteArray("donneur\tC\nmorts\t\n");
+    QTest::newRow("every deal cancelled, one out")
+        << QByteArray("[general]\n1=A\n2=B\n3=C\n4=D\n5=E\nmorts=1\nparties=1\n\n[1]\nvisible=0\ndonneur=4\n")
+        << QByteArray("donneur\tE\nmorts\tE\n");
     QTest::newRow("a dealer that is no named seat: seat 1")
         << seven + "donneur=9\n" << QByteArray("donneur\tAnne\nmorts\tAnne,Denis\n");
     QTest::newRow("two out asked of four names: nobody out")

@@ -2,6 +2,8 @@
 
 #include "cli/commands.h"
 #include "core/season.h"
+#include "storage/playername.h"
+#include "storage/savedgame.h"
 #include "storage/seasonreader.h"
 
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Files = QList<QPair<QString, QByteArray>>;
 Q_DECLARE_METATYPE(Files)
@@ -67,6 +70,14 @@ class TestSeason : public QObject {
 private slots:
     void foldedNames_data();
     void foldedNames();
+    void shownNames_data();
+    void shownNames();
+    void madeAsTheStatistics();
+    void fileIdentity_data();
+    void fileIdentity();
+    void rating_data();
+    void rating();
+    void ratingInDateOrder();
     void meanPerDeal_data();
     void meanPerDeal();
     void standings_data();
@@ -88,6 +99,16 @@ void TestSeason::foldedNames_data()
     QTest::newRow("Cyrillic") << QStringLiteral("ЁЛКА") << QStringLiteral("ёлка") << true;
     QTest::newRow("inner blanks count") << "Anne Marie" << "AnneMarie" << false;
     QTest::newRow("accent is not dropped") << QStringLiteral("Élodie") << "elodie" << false;
+    QTest::newRow("accents stay two players") << QStringLiteral("Élodie") << "Elodie" << false;
+    QTest::newRow("Latin Extended-B, comma below") << QStringLiteral("Ștefan") << QStringLiteral("ștefan") << true;
+    QTest::newRow("Vietnamese, Latin Extended Additional")
+        << QStringLiteral("Nguyễn") << QStringLiteral("NGUYỄN") << true;
+    QTest::newRow("Ukrainian ghe with upturn") << QStringLiteral("Ґ") << QStringLiteral("ґ") << true;
+    QTest::newRow("trailing no-break space") << QStringLiteral("Anne\u00a0") << "anne" << true;
+    QTest::newRow("leading figure and narrow spaces")
+        << QStringLiteral("\u2007\u202fInès") << QStringLiteral("inès") << true;
+    QTest::newRow("Greek final sigma") << QStringLiteral("ΟΔΥΣΣΕΑΣ") << QStringLiteral("οδυσσεας") << true;
+    QTest::newRow("German sharp s") << QStringLiteral("STRAUSS") << QStringLiteral("Strauß") << false;
 }
 
 void TestSeason::foldedNames()
@@ -95,7 +116,227 @@ void TestSeason::foldedNames()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(bool, same);
-    QCOMPARE(velmora::foldedName(a.toStdString()) == velmora::foldedName(b.toStdString()), same);
+    QCOMPARE(velmora::playerKey(a) == velmora::playerKey(b), same);
+    // The UTF-8 form the records hold folds alike.
+    QCOMPARE(velmora::playerKey(a.toStdString()) == velmora::playerKey(b.toStdString()), same);
+}
+
+void TestSeason::shownNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no-break space at the end") << QStringLiteral("Anne\u00a0") << "Anne";
+    QTest::newRow("ideographic space and tab") << QStringLiteral("\u3000\tZoé ") << QStringLiteral("Zoé");
+    QTest::newRow("inner spaces kept") << QStringLiteral(" Anne\u00a0Marie\n") << QStringLiteral("Anne\u00a0Marie");
+    QTest::newRow("spaces alone") << QStringLiteral("\u00a0\u2009") << "";
+}
+
+void TestSeason::shownNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(velmora::shownPlayerName(typed), shown);
+}
+
+void TestSeason::madeAsTheStatistics()
+{
+    // Anne takes a prise with three oudlers and 36 points, made by nothing,
+    // but announces a chelem she misses: the deal costs her side 175 a
+    // defender, yet her contract is made, as "contrats gagnés" counts it.
+    const QByteArray game = seasonGameText({"Anne", "Bruno", "Claire"}, 3, 0,
+                                           {{1, 0, 0, 0, true, false, "10/03/2026 20:00:00", true},
+                                            {2, 0, 0, 0, false, false, "10/03/2026 20:10:00"}});
+    QTemporaryDir dir;
+    QVERIFY(writeSeasonFile(dir.path(), "a.vms", game));
+    const velmora::SeasonResult result = velmora::readSeason({dir.filePath("a.vms")}, {}, false).result();
+    QStringList got;
+    for (const velmora::SeasonRow &r : result.tally.rows())
+        got << rowText(r);
+    QCOMPARE(got, (QStringList{"1|Claire|1|2|201|1|100.5|0|0|0", "2|Bruno|1|2|123|0|61.5|1|0|0",
+                               "3|Anne|1|2|-324|0|-162.0|1|1|0"}));
+
+    velmora::Game loaded;
+    QVERIFY(std::holds_alternative<velmora::LoadedGame>(velmora::CHARGE(loaded, dir.filePath("a.vms"))));
+    for (const velmora::SeasonRow &r : result.tally.rows()) {
+        for (int seat = 1; seat <= 3; ++seat) {
+            if (loaded.JOUEUR[static_cast<std::size_t>(seat)].NOMS == r.name)
+                QCOMPARE(r.takenWon, std::int64_t{loaded.JOUEUR[static_cast<std::size_t>(seat)].NBGAGNE});
+        }
+    }
+}
+
+void TestSeason::fileIdentity_data()
+{
+    // Each step: "game PATH" writes a game of its own, "copy PATH FROM",
+    // "link PATH TARGET", "hard PATH TARGET", "fifo PATH", "state PATH"
+    // (XDG_STATE_HOME, with a recovery copy in it) and "copyname PATH".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("games");
+    QTest::addColumn<QStringList>("errors");      // relative path
+    QTest::addColumn<QStringList>("duplicates");  // relative path
+
+    QTest::newRow("symbolic link to a game") << QStringList{"game a.vms", "link b.vms a.vms"} << 1 << QStringList{}
+                                             << QStringList{};
+    QTest::newRow("hard link") << QStringList{"game a.vms", "hard sub/b.vms a.vms"} << 1 << QStringList{}
+                               << QStringList{};
+    QTest::newRow("link to the folder itself") << QStringList{"game a.vms", "link sub/loop ."} << 1 << QStringList{}
+                                               << QStringList{};
+    QTest::newRow("copy in a synced folder") << QStringList{"game a.vms", "copy sync/a.vms a.vms", "game b.vms"} << 2
+                                             << QStringList{} << QStringList{"sync/a.vms"};
+    QTest::newRow("hidden folder and hidden file")
+        << QStringList{"game a.vms", "game .cache/b.vms", "game sub/.c.vms", "game .local/state/velmora/d.vms"} << 1
+        << QStringList{} << QStringList{};
+    QTest::newRow("recovery copies") << QStringList{"game a.vms", "state st", "copyname reprise-20260110-201500-4242-0a1b2c3d.vms",
+                                                    "game velmora-reprise.vms"}
+                                     << 1 << QStringList{} << QStringList{};
+    QTest::newRow("FIFO and a link to nothing")
+        << QStringList{"game a.vms", "fifo tube.vms", "fifo other", "link gone.vms nowhere.vms"} << 1
+        << QStringList{"gone.vms", "tube.vms"} << QStringList{};
+}
+
+void TestSeason::fileIdentity()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, games);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, duplicates);
+
+    QTemporaryDir dir;
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", oldState); });
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("elsewhere")));
+    int day = 10;
+    for (const QString &step : steps) {
+        const QStringList w = step.split(QLatin1Char(' '));
+        const QString path = dir.filePath(w[1]);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray p = QFile::encodeName(path);
+        if (w[0] == "game") {
+            QVERIFY(writeSeasonFile(dir.path(), w[1], g1(QByteArray::number(day++) + "/01/2026")));
+        } else if (w[0] == "copy") {
+            QVERIFY(QFile::copy(dir.filePath(w[2]), path));
+        } else if (w[0] == "link") {
+            QVERIFY(::symlink(QFile::encodeName(dir.filePath(w[2])).constData(), p.constData()) == 0);
+        } else if (w[0] == "hard") {
+            QVERIFY(::link(QFile::encodeName(dir.filePath(w[2])).constData(), p.constData()) == 0);
+        } else if (w[0] == "fifo") {
+            QVERIFY(::mkfifo(p.constData(), 0600) == 0);
+        } else if (w[0] == "state") {
+            // The program's own folder inside the season's: its copies, its
+            // set-aside copies and journals are never games.
+            qputenv("XDG_STATE_HOME", p);
+            QVERIFY(writeSeasonFile(path, "velmora/reprise-20260110-201500-4242-0a1b2c3d.vms", g2()));
+            QVERIFY(writeSeasonFile(path, "velmora/mises-de-cote/old-copy.vms", g3()));
+        } else if (w[0] == "copyname") {
+            QVERIFY(writeSeasonFile(dir.path(), w[1], g4()));
+        }
+    }
+    const velmora::SeasonFiles found = velmora::seasonFiles({dir.path()});
+    const velmora::SeasonResult result = velmora::readSeason(found.games, {}, false).result();
+    QCOMPARE(result.tally.gameCount(), games);
+    QStringList failed;
+    for (const auto *list : {&found.errors, &result.errors}) {
+        for (const velmora::SeasonFileError &e : *list) {
+            failed << QDir(dir.path()).relativeFilePath(e.path);
+            QVERIFY(!e.reason.isEmpty());
+        }
+    }
+    failed.sort();
+    QCOMPARE(failed, errors);
+    QStringList twice;
+    for (const velmora::SeasonFileError &e : result.duplicates) {
+        twice << QDir(dir.path()).relativeFilePath(e.path);
+        QVERIFY2(e.reason.contains(QStringLiteral("a.vms")), qPrintable(e.reason));
+    }
+    QCOMPARE(twice, duplicates);
+}
+
+void TestSeason::rating_data()
+{
+    // The figures come from the model's equations worked out apart from the
+    // program: the taker's side against the defence, the taker weighing two
+    // thirds of his side and the partner one third, deal after deal.
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<double>>("mus");
+    QTest::addColumn<QList<double>>("sigmas");
+
+    QTest::newRow("three players, two contracts made")
+        << Files{{"d.vms", g4()}} << QStringList{"Anne", "Bruno", "Claire"}
+        << QList<double>{24.889671215331283, 25.075913984797992, 17.5074404913821}
+        << QList<double>{8.139863864015313, 8.134467813331602, 8.104042802984132};
+    QTest::newRow("a called partner, a taker calling himself")
+        << Files{{"c.vms", g3()}} << QStringList{"Anne", "Bruno", "Claire", "Denis", "Eve"}
+        << QList<double>{27.152263297264458, 24.30634073070319, 18.761528423837987, 25.678805937549665,
+                         18.761528423837987}
+        << QList<double>{8.166903997415885, 8.245542738041923, 8.227935170148474, 8.23271219329251,
+                         8.227935170148474};
+    QTest::newRow("a contract lost, a deal cancelled")
+        << Files{{"a.vms", g1()}} << QStringList{"Anne", "Bruno", "Claire", "Denis"}
+        << QList<double>{28.925770984759446, 21.075109250796423, 21.506611659803642, 21.506611659803642}
+        << QList<double>{8.270791129160672, 8.270766847149998, 8.254131327290834, 8.254131327290834};
+    QTest::newRow("two games in date order")
+        << Files{{"2.vms", g4()}, {"1.vms", g1()}} << QStringList{"Anne", "Bruno", "Claire", "Denis"}
+        << QList<double>{28.15629263868567, 21.79217332141312, 14.566574838158218, 21.506611659803642}
+        << QList<double>{8.055835796002134, 8.026691275685824, 7.987512134776735, 8.254131327290834};
+}
+
+void TestSeason::rating()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, names);
+    QFETCH(QList<double>, mus);
+    QFETCH(QList<double>, sigmas);
+
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.path(), files));
+    const velmora::SeasonFiles found = velmora::seasonFiles({dir.path()});
+    const velmora::SeasonResult result = velmora::readSeason(found.games, {}, false).result();
+    const std::vector<velmora::SeasonRow> rows = result.tally.rows();
+    QCOMPARE(rows.size(), std::size_t(names.size()));
+    for (const velmora::SeasonRow &r : rows) {
+        const qsizetype i = names.indexOf(QString::fromStdString(r.name));
+        QVERIFY2(i >= 0, r.name.c_str());
+        QVERIFY2(qAbs(r.rating.mu - mus[i]) < 1e-9, qPrintable(QString::number(r.rating.mu, 'g', 17)));
+        QVERIFY2(qAbs(r.rating.sigma - sigmas[i]) < 1e-9, qPrintable(QString::number(r.rating.sigma, 'g', 17)));
+    }
+
+    // The command line shows the figure with one decimal, then sigma.
+    const Run run = runSeason({dir.path()});
+    QCOMPARE(run.status, 0);
+    for (const velmora::SeasonRow &r : rows) {
+        const QByteArray end = '\t' + QByteArray::number(r.rating.mu - 3 * r.rating.sigma, 'f', 1) + '\t' +
+                               QByteArray::number(r.rating.sigma, 'f', 1) + '\n';
+        QVERIFY2(run.out.contains('\t' + QByteArray::fromStdString(r.name) + '\t') && run.out.contains(end),
+                 run.out.constData());
+    }
+}
+
+void TestSeason::ratingInDateOrder()
+{
+    // The same games read in any order give the same ratings and the same
+    // curve of the figure, game after game.
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.path(), {{"1.vms", g2()}, {"2.vms", g1()}, {"3.vms", g3()}}));
+    const QStringList forward{dir.filePath("1.vms"), dir.filePath("2.vms"), dir.filePath("3.vms")};
+    const QStringList backward{forward[2], forward[1], forward[0]};
+    const velmora::SeasonResult a = velmora::readSeason(forward, {}, true).result();
+    const velmora::SeasonResult b = velmora::readSeason(backward, {}, true).result();
+    const auto ra = a.tally.rows();
+    const auto rb = b.tally.rows();
+    QCOMPARE(ra.size(), rb.size());
+    for (std::size_t i = 0; i < ra.size(); ++i) {
+        QCOMPARE(ra[i].key, rb[i].key);
+        QCOMPARE(ra[i].rating.mu, rb[i].rating.mu);
+        QCOMPARE(ra[i].rating.sigma, rb[i].rating.sigma);
+    }
+    const auto curves = a.tally.ratingCurves({"anne", "eve", "nobody"});
+    QCOMPARE(curves, b.tally.ratingCurves({"anne", "eve", "nobody"}));
+    QCOMPARE(curves[0].size(), std::size_t(3));
+    // Everyone starts from 0 (25 - 3 x 25/3); a newcomer stays there.
+    QCOMPARE(curves[2], (std::vector<double>{0.0, 0.0, 0.0}));
+    const auto anne = std::find_if(ra.begin(), ra.end(), [](const velmora::SeasonRow &r) { return r.key == "anne"; });
+    QCOMPARE(curves[0].back(), anne->rating.conservative());
 }
 
 void TestSeason::meanPerDeal_data()
@@ -304,7 +545,18 @@ void TestSeason::cli()
         a.replace(QLatin1Char('@'), dir.path());
     const Run run = runSeason(args);
     QCOMPARE(run.status, status);
-    QCOMPARE(run.out, out);
+    // The rating's two columns end every line; the rating tests check them.
+    QByteArray standings;
+    for (const QByteArray &line : run.out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QList<QByteArray> fields = line.split('\t');
+        QVERIFY2(fields.size() == 12, line.constData());
+        fields.resize(10);
+        standings += fields.join('\t') + '\n';
+    }
+    QCOMPARE(standings, out);
+    QVERIFY(out.isEmpty() || run.out.startsWith(out.left(out.indexOf('\n')) + "\tcote\t\xcf\x83\n"));
     if (errContains.isEmpty())
         QCOMPARE(run.err, QByteArray());
     else

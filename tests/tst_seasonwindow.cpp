@@ -111,15 +111,26 @@ void TestSeasonWindow::openedFromTheMenuOnTheWorkingDirectory()
     // a.vms (10 January) and the sub-folders' games; the recovery file is
     // left out and the damaged file listed.
     QCOMPARE(tableRows(w.season().table(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-             (QStringList{"1|Anne|3|5|101|20.2|2|2|2|100|0", "2|Eve|1|1|75|75.0|1|1|1|100|0",
-                          "3|Claire|3|6|1|0.2|0|1|1|100|0", "4|Denis|2|4|-49|-12.3|0|0|0||0",
-                          "5|Bruno|3|6|-128|-21.3|1|2|1|50|0"}));
+             (QStringList{"2|Eve|1|1|75|75.0|1|1|1|100|0", "1|Anne|3|5|101|20.2|2|2|2|100|0",
+                          "3|Claire|3|6|1|0.2|0|1|1|100|0", "5|Bruno|3|6|-128|-21.3|1|2|1|50|0",
+                          "4|Denis|2|4|-49|-12.3|0|0|0||0"}));
+    // Sorted by the rating, shown with its sigma (worked out apart).
+    QCOMPARE(tableRows(w.season().table(), {1, 11, 12}),
+             (QStringList{"Eve|3.6|8.3", "Anne|0.1|8.0", "Claire|-8.7|7.9", "Bruno|-8.8|7.9", "Denis|-10.0|8.1"}));
     QCOMPARE(w.season().unreadList()->count(), 1);
     QVERIFY(w.season().unreadList()->item(0)->text().startsWith(QStringLiteral("soirs/abime.vms : ")));
     QCOMPARE(w.season().statusLabel()->text(), QStringLiteral("3 parties lues"));
     QVERIFY2(seam.unexpected.isEmpty(), qPrintable(seam.unexpected.join('\n')));
     // The graph: three games, each player's points after each.
     QCOMPARE(w.season().curves().front(), (std::vector<std::int32_t>{101, 76, 101}));
+    // Or the rating, game after game, Anne first as in the standings.
+    QCOMPARE(w.season().ratingCurves().front().size(), std::size_t(3));
+    QVERIFY(qAbs(w.season().ratingCurves().front().back() - 0.13297189877033588) < 1e-9);
+    QVERIFY(!w.season().graphShowsRating());
+    w.season().graphChoice()->setCurrentIndex(1);
+    QVERIFY(w.season().graphShowsRating());
+    QVERIFY(!w.season().graph()->grab().isNull());
+    QVERIFY(!w.season().graphChoice()->accessibleName().isEmpty());
     QCOMPARE(w.season().curves().back(), (std::vector<std::int32_t>{-103, -153, -128}));
 }
 
@@ -128,16 +139,27 @@ void TestSeasonWindow::sortsFiltersAndChangesFolder_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("names");  // the name column, top to bottom
 
-    QTest::newRow("by total at first") << "" << QStringList{"Anne", "Eve", "Claire", "Denis", "Bruno"};
+    // The ratings worked out apart from the program: Eve 3.6, Anne 0.1,
+    // Claire -8.7, Bruno -8.8, Denis -10.0.
+    QTest::newRow("by rating at first") << "" << QStringList{"Eve", "Anne", "Claire", "Bruno", "Denis"};
     QTest::newRow("click on the name title") << "sort:1" << QStringList{"Anne", "Bruno", "Claire", "Denis", "Eve"};
-    QTest::newRow("click on the deals title") << "sort:3" << QStringList{"Eve", "Denis", "Anne", "Claire", "Bruno"};
+    QTest::newRow("click on the name title twice")
+        << "sort:1,sort:1" << QStringList{"Eve", "Denis", "Claire", "Bruno", "Anne"};
+    QTest::newRow("click on the deals title, most first")
+        << "sort:3" << QStringList{"Claire", "Bruno", "Anne", "Denis", "Eve"};
+    QTest::newRow("click on the total title, highest first")
+        << "sort:4" << QStringList{"Anne", "Eve", "Claire", "Denis", "Bruno"};
+    QTest::newRow("click on the rank title, first first")
+        << "sort:0" << QStringList{"Anne", "Eve", "Claire", "Denis", "Bruno"};
     QTest::newRow("mean, highest first") << "sortdown:5" << QStringList{"Eve", "Anne", "Claire", "Denis", "Bruno"};
     QTest::newRow("share won, none at the bottom")
-        << "sortdown:9" << QStringList{"Anne", "Eve", "Claire", "Bruno", "Denis"};
-    QTest::newRow("tables of three") << "seats:3" << QStringList{"Anne", "Bruno", "Claire"};
-    QTest::newRow("from 11 January") << "from:2026-01-11" << QStringList{"Eve", "Anne", "Claire", "Bruno", "Denis"};
+        << "sortdown:9" << QStringList{"Eve", "Anne", "Claire", "Bruno", "Denis"};
+    QTest::newRow("tables of three") << "seats:3" << QStringList{"Bruno", "Anne", "Claire"};
+    QTest::newRow("from 11 January") << "from:2026-01-11" << QStringList{"Eve", "Anne", "Bruno", "Claire", "Denis"};
     QTest::newRow("until 11 January") << "to:2026-01-11" << QStringList{"Anne", "Claire", "Denis", "Bruno"};
-    QTest::newRow("another folder") << "folder:soirs" << QStringList{"Anne", "Bruno", "Claire"};
+    QTest::newRow("accented names in the user's language")
+        << "folder:accents,sort:1" << QStringList{QStringLiteral("Émile"), "Eve", "jules", QStringLiteral("Zoé")};
+    QTest::newRow("another folder") << "folder:soirs" << QStringList{"Bruno", "Anne", "Claire"};
 }
 
 void TestSeasonWindow::sortsFiltersAndChangesFolder()
@@ -146,11 +168,17 @@ void TestSeasonWindow::sortsFiltersAndChangesFolder()
     QFETCH(QStringList, names);
 
     ScriptedDialogs seam;
+    // A folder of its own, outside the season of the other rows.
+    QTemporaryDir accents;
+    QVERIFY(writeSeasonFile(accents.path(), "e.vms",
+                            seasonGameText({"jules", QStringLiteral("Émile"), QStringLiteral("Zoé"), "Eve"}, 4, 0,
+                                           {{1, 0, 0, 0, true, false, "03/03/2026 20:00:00"}})));
     TFormSaison w(dir_.path());
     w.showFromMainWindow();
     QVERIFY(waitForSeason(w));
-    const QString what = action.section(QLatin1Char(':'), 0, 0);
-    const QString value = action.section(QLatin1Char(':'), 1);
+    for (const QString &step : action.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QString what = step.section(QLatin1Char(':'), 0, 0);
+    const QString value = step.section(QLatin1Char(':'), 1);
     if (what == "sort") {
         QHeaderView *titles = w.table()->horizontalHeader();
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
@@ -170,11 +198,13 @@ void TestSeasonWindow::sortsFiltersAndChangesFolder()
         while (w.isReading())
             QVERIFY(waitForSeason(w));
     } else if (what == "folder") {
-        seam.folderPaths.push_back(dir_.filePath(value));
+        const QString folder = value == "accents" ? accents.path() : dir_.filePath(value);
+        seam.folderPaths.push_back(folder);
         w.DossierClick();
         QVERIFY(waitForSeason(w));
         QCOMPARE(seam.entries("folder"), QStringList{dir_.path()});
-        QCOMPARE(w.folder(), dir_.filePath(value));
+        QCOMPARE(w.folder(), folder);
+    }
     }
     QCOMPARE(tableRows(w.table(), {1}), names);
 }
@@ -192,10 +222,11 @@ void TestSeasonWindow::exportsTheTableAsShown()
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\"rang\",\"nom\",\"parties\",\"donnes\",\"total\",\"moyenne\",\"victoires\","
-                                     "\"prises\",\"prises gagn\xc3\xa9" "es\",\"% gagn\xc3\xa9" "es\",\"appels\"\r\n"
-                                     "3,\"Claire\",1,2,-50,-25.0,0,0,0,,0\r\n"
-                                     "1,\"Bruno\",1,2,25,12.5,1,1,1,100,0\r\n"
-                                     "1,\"Anne\",1,2,25,12.5,1,1,1,100,0\r\n"));
+                                     "\"prises\",\"prises gagn\xc3\xa9" "es\",\"% gagn\xc3\xa9" "es\",\"appels\","
+                                     "\"cote\",\"\xcf\x83\"\r\n"
+                                     "3,\"Claire\",1,2,-50,-25.0,0,0,0,,0,-6.8,8.1\r\n"
+                                     "1,\"Bruno\",1,2,25,12.5,1,1,1,100,0,0.7,8.1\r\n"
+                                     "1,\"Anne\",1,2,25,12.5,1,1,1,100,0,0.5,8.1\r\n"));
 
     // A file that cannot be written is reported, the season stays.
     seam.savePaths.push_back(dir_.filePath("nowhere/saison.csv"));
@@ -259,7 +290,7 @@ void TestSeasonWindow::cancelledReadingKeepsTheStandings()
     // Reading again goes to its end.
     w.readAgain();
     QVERIFY(waitForSeason(w));
-    QCOMPARE(tableRows(w.table(), {1}), (QStringList{"Anne", "Bruno", "Claire"}));
+    QCOMPARE(tableRows(w.table(), {1}), (QStringList{"Bruno", "Anne", "Claire"}));
 }
 
 int main(int argc, char **argv)

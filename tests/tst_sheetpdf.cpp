@@ -144,6 +144,8 @@ private slots:
     void optionalColumns();
     void damagedGameFailsTheCheck();
     void datesKeepTheirWidth();
+    void everyNameWholeOnTheFirstPage_data();
+    void everyNameWholeOnTheFirstPage();
 
 private:
     QTemporaryDir dir_;
@@ -507,3 +509,44 @@ void TestSheetPdf::datesKeepTheirWidth()
 
 QTEST_MAIN(TestSheetPdf)
 #include "tst_sheetpdf.moc"
+
+void TestSheetPdf::everyNameWholeOnTheFirstPage_data()
+{
+    QTest::addColumn<GameSpec>("game");
+    QTest::newRow("seven long names") << GameSpec{{"Anne-Charlotte de Villeneuve", "Gisèle Marchand-Leroy",
+                                                   "Jean-Baptiste Poquelin", "Marie-Thérèse Dubois-Lefèvre",
+                                                   "Maximilien de Robespierre", "Bernadette Soubirous-Lafont",
+                                                   "Henri de Toulouse-Lautrec"},
+                                                  5, 2, 12, {}};
+    QTest::newRow("an Arabic name among others")
+        << GameSpec{{"Anne", QStringLiteral("محمد بن عبد الله"), "Claire", "Denis", "Emma"}, 5, 0, 8, {}};
+}
+
+// The title block lists every player whole, whatever the length of the
+// names or their direction of writing, seat numbers in order.
+void TestSheetPdf::everyNameWholeOnTheFirstPage()
+{
+    QFETCH(GameSpec, game);
+    const QString name = QStringLiteral("entiers%1").arg(game.names.size());
+    const QString vms = gamePath(name, game);
+    const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
+    const Run made = cli({"pdf", vms, pdf});
+    QCOMPARE(made.status, 0);
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                             QStringLiteral("-l"), QStringLiteral("1"),
+                                                                             pdf, QStringLiteral("-")})
+                                               .out)
+                             .simplified()
+                             .remove(QChar(0x2068))
+                             .remove(QChar(0x2069));
+    for (const QString &player : game.names)
+        QVERIFY2(text.contains(player), qPrintable(player + QStringLiteral("\n") + text.left(800)));
+    // The seats in order in the title block, each before its name.
+    qsizetype at = text.indexOf(QStringLiteral("Joueurs : "));
+    QVERIFY(at >= 0);
+    for (int n = 1; n <= game.names.size(); ++n) {
+        const qsizetype seat = text.indexOf(QStringLiteral("%1. ").arg(n), at);
+        QVERIFY2(seat > at, qPrintable(QStringLiteral("seat %1: ").arg(n) + text.mid(at, 300)));
+        at = seat;
+    }
+}

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -58,6 +59,32 @@ constexpr double kTitleSize = 15.0;
 // A name column is wide enough at this many average characters: a smaller
 // size is tried before names are cut shorter.
 constexpr int kNameChars = 11;
+// The size of a name written on two lines in its cell, against the body's:
+// two such lines fit the height of one row.
+constexpr double kTwoLineScale = 0.68;
+
+// A name set apart from the text around it for the direction of writing:
+// an Arabic or Hebrew name moves neither the numbers nor the commas beside
+// it (Unicode's first strong isolate and pop directional isolate).
+QString isolated(const QString &name) { return QChar(0x2068) + name + QChar(0x2069); }
+
+// Where a name may be cut into two lines: after a space or a hyphen at most
+// `room` wide, else after the last character that fits.
+int breakAt(const QString &name, qreal room, const std::function<qreal(const QString &)> &width)
+{
+    int best = -1;
+    for (int i = 1; i < name.size(); ++i) {
+        const QChar before = name.at(i - 1);
+        if ((before == QLatin1Char(' ') || before == QLatin1Char('-')) && width(name.left(i).trimmed()) <= room)
+            best = i;
+    }
+    if (best > 0)
+        return best;
+    int i = 1;
+    while (i < name.size() && width(name.left(i + 1)) <= room)
+        ++i;
+    return i;
+}
 
 // Text drawn in one font, its widths remembered: a sheet writes the same
 // few numbers and names on every line.
@@ -175,6 +202,13 @@ private:
         QFont italic = body;
         italic.setItalic(true);
         italic_ = Face(italic, &device_);
+        // Names too long for their column take two lines of this size.
+        QFont small = body;
+        small.setPointSizeF(size * kTwoLineScale);
+        small_ = Face(small, &device_);
+        QFont smallBold = small;
+        smallBold.setBold(true);
+        smallBold_ = Face(smallBold, &device_);
     }
 
     // Lays the table's columns across the page; false when the names get
@@ -294,6 +328,25 @@ private:
                 batch.positions.append(QPointF(std::round(p.x() + at.x()), std::round(p.y() + at.y())));
             batch.indexes.append(run.glyphIndexes());
         }
+    }
+
+    // A name in its cell: whole on one line when it fits, else at a smaller
+    // size on one line or cut into two, and only then shortened.
+    void nameText(const Face &f, const Face &small, const QRectF &r, const QString &name, Qt::Alignment align)
+    {
+        const qreal room = r.width() - 2 * pad_;
+        if (f.width(name) <= room) {
+            text(f, r, name, align);
+            return;
+        }
+        if (small.width(name) <= room) {
+            text(small, r, name, align);
+            return;
+        }
+        const int cut = breakAt(name, room, [&small](const QString &t) { return small.width(t); });
+        const qreal half = r.height() / 2;
+        text(small, QRectF(r.left(), r.top(), r.width(), half), name.left(cut).trimmed(), align);
+        text(small, QRectF(r.left(), r.top() + half, r.width(), half), name.mid(cut).trimmed(), align);
     }
 
     // Rules are gathered by pen and drawn together when the page is done,
@@ -422,12 +475,26 @@ private:
             const DateTimeText dates{QLocale()};
             line(msg(Msg::rsdonnesdu, {dates.format(s_.firstLive), dates.format(s_.lastLive)}));
         }
-        // The players in seat order; a list wider than the page is cut short
-        // with the others' names still in the table's heads.
-        QStringList names;
+        // The players in seat order, each whole: the list goes on over as
+        // many lines as it needs, never cut inside a name.
+        QStringList entries;
         for (int n = 1; n <= s_.seats; ++n)
-            names << QString::number(n) + QStringLiteral(". ") + name(n);
-        line(msg(Msg::rsjoueurssiege, {names.join(QStringLiteral(", "))}));
+            entries << QString::number(n) + QStringLiteral(". ") + isolated(name(n));
+        const qreal room = W_ - 2 * pad_;
+        QString current;
+        for (int n = 0; n < entries.size(); ++n) {
+            const QString entry = entries.at(n) + (n + 1 < entries.size() ? QStringLiteral(",") : QString());
+            const QString longer = current.isEmpty() ? msg(Msg::rsjoueurssiege, {entry})
+                                                     : current + QLatin1Char(' ') + entry;
+            if (!current.isEmpty() && body_.width(longer) > room) {
+                line(current);
+                current = QStringLiteral("    ") + entry;
+            } else {
+                current = longer;
+            }
+        }
+        if (!current.isEmpty())
+            line(current);
         line(msg(Msg::rsnombredonnes, {QString::number(s_.lines.size())}));
         y_ += rowH_ / 2;
     }
@@ -451,7 +518,7 @@ private:
         head(oudlers_, Msg::rscolbouts, Qt::AlignRight);
         for (int n = 1; n <= s_.seats; ++n) {
             const Column &pair = pairs_[static_cast<std::size_t>(n - 1)];
-            text(bold_, cell(pair, top, rowH_), name(n), Qt::AlignHCenter);
+            nameText(bold_, smallBold_, cell(pair, top, rowH_), name(n), Qt::AlignHCenter);
             text(bold_, cell(plusOf(n), top + rowH_, rowH_), QStringLiteral("+"), Qt::AlignHCenter);
             text(bold_, cell(minusOf(n), top + rowH_, rowH_), QStringLiteral("\u2212"), Qt::AlignHCenter);
         }
@@ -523,11 +590,11 @@ private:
             text(italic_, cell(span, y, rowH_), msg(Msg::rsfeuilleannulee), Qt::AlignHCenter, kGrey);
         } else {
             if (dealer_.w > 0)
-                text(body_, cell(dealer_, y, rowH_), seatName(l.dealer), Qt::AlignLeft);
-            text(body_, cell(taker_, y, rowH_), seatName(l.taker), Qt::AlignLeft);
+                nameText(body_, small_, cell(dealer_, y, rowH_), seatName(l.dealer), Qt::AlignLeft);
+            nameText(body_, small_, cell(taker_, y, rowH_), seatName(l.taker), Qt::AlignLeft);
             text(body_, cell(contract_, y, rowH_), contractText(l.contract), Qt::AlignLeft);
             if (partner_.w > 0)
-                text(body_, cell(partner_, y, rowH_), seatName(l.partner), Qt::AlignLeft);
+                nameText(body_, small_, cell(partner_, y, rowH_), seatName(l.partner), Qt::AlignLeft);
             text(body_, cell(points_, y, rowH_), QString::number(l.points), Qt::AlignRight);
             text(body_, cell(oudlers_, y, rowH_), QString::number(l.oudlers), Qt::AlignRight);
             for (int n = 1; n <= s_.seats; ++n) {
@@ -739,7 +806,7 @@ private:
     int pageCount_ = 0;
     qreal W_ = 0, H_ = 0, unit_ = 1, pad_ = 1;
     qreal rowH_ = 10, footerH_ = 10, bottom_ = 0, y_ = 0, tableTop_ = 0, tableRight_ = 0;
-    Face title_, body_, bold_, italic_;
+    Face title_, body_, bold_, italic_, small_, smallBold_;
     QDate dayAbove_;
     Column number_, date_, dealer_, taker_, contract_, partner_, points_, oudlers_;
     std::vector<Column> pairs_;

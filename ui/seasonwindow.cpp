@@ -2,6 +2,7 @@
 
 #include "accessiblenames.h"
 #include "dialogseam.h"
+#include "seasongraph.h"
 #include "uitext.h"
 #include "windowfit.h"
 
@@ -10,9 +11,11 @@
 #include "storage/storageerror.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <iostream>
 #include <limits>
 #include <utility>
 
@@ -36,10 +40,22 @@ namespace {
 // How long a reading runs before its progress bar shows.
 constexpr int kProgressDelayMs = 500;
 
-enum Column { Rank, Name, Games, Deals, Total, Mean, Wins, Taken, TakenWon, Share, Called, ColumnCount };
+enum Column { Rank, Name, Games, Deals, Total, Mean, Wins, Taken, TakenWon, Share, Called, Cote, Sigma, ColumnCount };
 
-// A cell that sorts by its value: numbers as numbers, names by their
-// folded form; a cell without a value comes below every number.
+// Names in the order of the user's language: "Émile" beside "Eve", not
+// after "Zoé".
+const QCollator &nameOrder()
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale()};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+// A cell that sorts by its value: numbers as numbers, names in the user's
+// language; a cell without a value comes below every number.
 class SeasonItem : public QTableWidgetItem {
 public:
     SeasonItem(const QString &text, const QVariant &key) : QTableWidgetItem(text)
@@ -53,8 +69,10 @@ public:
     {
         const QVariant a = data(Qt::UserRole);
         const QVariant b = other.data(Qt::UserRole);
-        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-            return a.toString() < b.toString();
+        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+            const int order = nameOrder().compare(a.toString(), b.toString());
+            return order != 0 ? order < 0 : a.toString() < b.toString();
+        }
         return a.toDouble() < b.toDouble();
     }
 };
@@ -66,8 +84,9 @@ QTableWidgetItem *optionalNumber(const QString &text, std::optional<double> valu
     return new SeasonItem(text, value.value_or(std::numeric_limits<double>::lowest()));
 }
 
-// The season's graph: drawn like the game's graph window, one curve per
-// player in the order of the standings.
+// The season's graph: one curve per player in the order of the standings,
+// his points or his rating game after game, in colours drawn from the
+// window's own lightness.
 class SeasonGraph : public QWidget {
 public:
     explicit SeasonGraph(TFormSaison *owner) : QWidget(owner), owner_(owner)
@@ -80,16 +99,25 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const velmora::PlottedTotals &curves = owner_->curves();
-        const int games = curves.empty() ? 0 : static_cast<int>(curves.front().size());
+        std::vector<std::vector<double>> curves;
+        int decimals = 1;
+        if (owner_->graphShowsRating()) {
+            curves = owner_->ratingCurves();
+        } else {
+            decimals = 0;
+            for (const auto &points : owner_->curves())
+                curves.emplace_back(points.begin(), points.end());
+        }
         QStringList names;
         for (const velmora::SeasonRow &r : owner_->rows())
             names << QString::fromStdString(r.name);
         const QFontMetrics fm = p.fontMetrics();
         const velmora::TextMeasure measure{[&fm](const QString &t) { return fm.horizontalAdvance(t); }, fm.height()};
-        velmora::paintGraph(p, velmora::graphDrawing(size(), games, curves, names, measure,
-                                                     palette().color(QPalette::WindowText),
-                                                     palette().color(QPalette::Window)));
+        const QColor background = palette().color(QPalette::Window);
+        velmora::paintGraph(p, velmora::seasonGraphDrawing(size(), curves, names,
+                                                           velmora::distinctColours(static_cast<int>(curves.size()),
+                                                                                    background),
+                                                           measure, palette().color(QPalette::WindowText), decimals));
     }
 
 private:
@@ -135,10 +163,25 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->horizontalHeader()->setSortIndicatorShown(true);
-    // By total, highest first, until a column title is clicked.
-    table_->horizontalHeader()->setSortIndicator(Total, Qt::DescendingOrder);
+    // A first click on a title sorts best first: the figures highest
+    // first, the rank and the uncertainty lowest first, names from A.
+    for (int c = 0; c < ColumnCount; ++c) {
+        const bool lowFirst = c == Rank || c == Name || c == Sigma;
+        table_->horizontalHeaderItem(c)->setData(Qt::InitialSortOrderRole,
+                                                 lowFirst ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+    // By rating, highest first, until a column title is clicked.
+    table_->horizontalHeader()->setSortIndicator(Cote, Qt::DescendingOrder);
 
     graph_ = new SeasonGraph(this);
+    graph_->setAccessibleName(msg(Msg::rssaisongraphe));
+    graphChoice_ = new QComboBox(this);
+    graphChoice_->setObjectName(QStringLiteral("ChoixGraphe"));
+    graphChoice_->addItem(msg(Msg::rssaisongraphetotal));
+    graphChoice_->addItem(msg(Msg::rssaisongraphecote));
+    graphChoice_->setAccessibleName(msg(Msg::rssaisongraphe));
+    auto *graphLabel = new QLabel(msg(Msg::rssaisongraphe), this);
+    graphLabel->setBuddy(graphChoice_);
     unreadTitle_ = new QLabel(msg(Msg::rssaisonnonlus), this);
     unread_ = new QListWidget(this);
     unread_->setObjectName(QStringLiteral("FichiersNonLus"));
@@ -174,6 +217,11 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
     layout->addWidget(table_, 3);
     layout->addWidget(unreadTitle_);
     layout->addWidget(unread_);
+    auto *graphRow = new QHBoxLayout;
+    graphRow->addWidget(graphLabel);
+    graphRow->addWidget(graphChoice_);
+    graphRow->addStretch(1);
+    layout->addLayout(graphRow);
     layout->addWidget(graph_, 2);
     layout->addLayout(bottom);
 
@@ -193,6 +241,7 @@ TFormSaison::TFormSaison(const QString &folder, QWidget *parent) : QWidget(paren
             readAgain();
     });
     connect(seats_, &QComboBox::currentIndexChanged, this, &TFormSaison::readAgain);
+    connect(graphChoice_, &QComboBox::currentIndexChanged, graph_, qOverload<>(&QWidget::update));
     connect(cancel_, &QPushButton::clicked, this, [this] { reading_.cancel(); listing_.cancel(); });
     connect(&listing_, &QFutureWatcher<velmora::SeasonFiles>::finished, this, &TFormSaison::filesListed);
     connect(&reading_, &QFutureWatcher<velmora::SeasonResult>::finished, this, &TFormSaison::seasonRead);
@@ -225,6 +274,8 @@ void TFormSaison::setFolder(const QString &folder)
     folder_ = folder;
     folderLabel_->setText(QDir::toNativeSeparators(QDir(folder).absolutePath()));
 }
+
+bool TFormSaison::graphShowsRating() const { return graphChoice_->currentIndex() == 1; }
 
 bool TFormSaison::isReading() const { return listing_.isRunning() || reading_.isRunning(); }
 
@@ -283,13 +334,19 @@ void TFormSaison::seasonRead()
             points.push_back(velmora::clamp32(v));
         curves_.push_back(std::move(points));
     }
+    ratingCurves_ = result.tally.ratingCurves(keys);
 
     unread_->clear();
     const QDir base(folder_);
-    for (const std::vector<velmora::SeasonFileError> *errors : {&std::as_const(missing_), &result.errors}) {
-        for (const velmora::SeasonFileError &e : *errors)
+    for (const std::vector<velmora::SeasonFileError> *errors :
+         {&std::as_const(missing_), &result.errors, &result.duplicates}) {
+        for (const velmora::SeasonFileError &e : *errors) {
             unread_->addItem(QStringLiteral("%1 : %2").arg(QDir::toNativeSeparators(base.relativeFilePath(e.path)),
                                                           e.reason));
+            // Named on standard error too, where a log keeps it.
+            std::cerr << "velmora: \"" << QFile::encodeName(e.path).toStdString() << "\": " << e.reason.toStdString()
+                      << '\n';
+        }
     }
     unreadTitle_->setVisible(unread_->count() > 0);
     unread_->setVisible(unread_->count() > 0);
@@ -325,7 +382,7 @@ void TFormSaison::fillTable()
         auto *rank = number(r.rank);
         rank->setData(Qt::UserRole + 1, i);  // the row of the standings
         table_->setItem(i, Rank, rank);
-        table_->setItem(i, Name, new SeasonItem(QString::fromStdString(r.name), QString::fromStdString(r.key)));
+        table_->setItem(i, Name, new SeasonItem(QString::fromStdString(r.name), QString::fromStdString(r.name)));
         table_->setItem(i, Games, number(r.games));
         table_->setItem(i, Deals, number(r.deals));
         table_->setItem(i, Total, number(r.total));
@@ -339,6 +396,10 @@ void TFormSaison::fillTable()
         table_->setItem(i, Share, optionalNumber(share ? QString::number(*share) : QString(),
                                                  share ? std::optional<double>(*share) : std::nullopt));
         table_->setItem(i, Called, number(r.called));
+        table_->setItem(i, Cote, new SeasonItem(QString::fromStdString(velmora::ratingText(r.rating.conservative())),
+                                                r.rating.conservative()));
+        table_->setItem(i, Sigma, new SeasonItem(QString::fromStdString(velmora::ratingText(r.rating.sigma)),
+                                                 r.rating.sigma));
     }
     // In the order chosen last, the rows of equal values in rank order.
     table_->sortByColumn(sortColumn, order);

@@ -45,6 +45,10 @@ public:
     // Each shown player's cumulative points game after game, in the order of
     // rows().
     const velmora::PlottedTotals &curves() const { return curves_; }
+    // Each shown player's rating ("cote") after each game, in the same order.
+    const std::vector<std::vector<double>> &ratingCurves() const { return ratingCurves_; }
+    // Whether the graph shows the rating rather than the points.
+    bool graphShowsRating() const;
 
     // The buttons "Dossier..." and "Exporter...".
     void DossierClick();
@@ -60,6 +64,8 @@ public:
     QCheckBox *toCheck() const { return toCheck_; }
     QDateEdit *toDate() const { return toDate_; }
     QComboBox *seatsBox() const { return seats_; }
+    QComboBox *graphChoice() const { return graphChoice_; }
+    QWidget *graph() const { return graph_; }
 
 signals:
     // The table shows the standings just read.
@@ -86,6 +92,7 @@ private:
 
     std::vector<velmora::SeasonRow> rows_;
     velmora::PlottedTotals curves_;
+    std::vector<std::vector<double>> ratingCurves_;
 
     QLabel *folderLabel_ = nullptr;
     QCheckBox *fromCheck_ = nullptr;
@@ -95,6 +102,7 @@ private:
     QComboBox *seats_ = nullptr;
     QTableWidget *table_ = nullptr;
     QWidget *graph_ = nullptr;
+    QComboBox *graphChoice_ = nullptr;
     QLabel *unreadTitle_ = nullptr;
     QListWidget *unread_ = nullptr;
     QLabel *status_ = nullptr;

@@ -13,8 +13,9 @@ const char kUsage[] =
     "usage: velmora-cli season [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--seats N] PATH...\n"
     "  the standings of the saved games found at each PATH (a game file, or a folder\n"
     "  read with its sub-folders): a title line, then one line per player, separated\n"
-    "  by tabs. --from and --to keep the games whose first deal falls in those days,\n"
-    "  --seats N the games of N named players (3 to 7)\n";
+    "  by tabs, ending with the rating (cote: mu - 3 sigma) and its sigma. --from\n"
+    "  and --to keep the games whose first deal falls in those days, --seats N the\n"
+    "  games of N named players (3 to 7)\n";
 
 int usageError(const std::string &why, std::ostream &err)
 {
@@ -74,12 +75,17 @@ int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostr
         for (const SeasonFileError &e : *errors)
             cannotRead("season", QFile::encodeName(e.path).toStdString(), e.reason, err);
     }
-    std::string lines = "rang\tnom\tparties\tdonnes\ttotal\tvictoires\tmoyenne\tprises\tprises gagnées\tappels\n";
+    for (const SeasonFileError &e : result.duplicates)
+        err << "velmora-cli season: \"" << QFile::encodeName(e.path).toStdString() << "\": " << e.reason.toStdString()
+            << '\n';
+    std::string lines =
+        "rang\tnom\tparties\tdonnes\ttotal\tvictoires\tmoyenne\tprises\tprises gagnées\tappels\tcote\tσ\n";
     for (const SeasonRow &r : result.tally.rows()) {
         lines += std::to_string(r.rank) + '\t' + r.name + '\t' + std::to_string(r.games) + '\t' +
                  std::to_string(r.deals) + '\t' + std::to_string(r.total) + '\t' + std::to_string(r.wins) + '\t' +
                  meanPerDealText(r.total, r.deals) + '\t' + std::to_string(r.taken) + '\t' +
-                 std::to_string(r.takenWon) + '\t' + std::to_string(r.called) + '\n';
+                 std::to_string(r.takenWon) + '\t' + std::to_string(r.called) + '\t' +
+                 ratingText(r.rating.conservative()) + '\t' + ratingText(r.rating.sigma) + '\n';
     }
     out << lines;
     out.flush();
