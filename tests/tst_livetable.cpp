@@ -152,6 +152,9 @@ private:
 
 void TestLiveTable::init()
 {
+    // The former folder goes first: it puts back the working directory it
+    // found, and the new one must find the test's own.
+    scratch_.reset();
     scratch_ = std::make_unique<ScratchFolder>();
     QVERIFY(scratch_->isValid());
 }
@@ -197,6 +200,7 @@ void TestLiveTable::viewersSeeTheWindow()
 
 void TestLiveTable::windowShowsAddressCodeAndViewers()
 {
+    ScriptedDialogs seam;
     Evening e;
     QVERIFY(e.live().start(kLoopback));
     LiveTableWindow &window = e.live();
@@ -220,6 +224,7 @@ void TestLiveTable::windowShowsAddressCodeAndViewers()
 
 void TestLiveTable::closingTheWindowStopsTheServer()
 {
+    ScriptedDialogs seam;
     Evening e;
     QVERIFY(e.live().start(kLoopback));
     const quint16 port = e.live().server().port();
@@ -242,6 +247,7 @@ void TestLiveTable::closingTheWindowStopsTheServer()
 
 void TestLiveTable::endingTheProgramStopsTheServer()
 {
+    ScriptedDialogs seam;
     quint16 port = 0;
     std::unique_ptr<Viewer> viewer;
     {
@@ -257,6 +263,7 @@ void TestLiveTable::endingTheProgramStopsTheServer()
 
 void TestLiveTable::menuEntrySitsBeforeQuit()
 {
+    ScriptedDialogs seam;
     Evening e;
     const QList<QAction *> actions = e.f().MenuItem1->actions();
     const qsizetype quit = actions.indexOf(e.f().MenuItem5);
