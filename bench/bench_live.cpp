@@ -85,6 +85,14 @@ void BM_StoreDeal(benchmark::State &state)
     }
 }
 
+// The state alone, as it is worked out once for all the viewers.
+void BM_State(benchmark::State &state)
+{
+    LiveRoom room(static_cast<int>(state.range(0)), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(room.server.state());
+}
+
 void BM_StoreDealAndTell64Viewers(benchmark::State &state)
 {
     LiveRoom room(static_cast<int>(state.range(0)), true);
@@ -122,6 +130,7 @@ void BM_UpdateReaches64Viewers(benchmark::State &state)
 }
 
 BENCHMARK(BM_StoreDeal)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_State)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreDealAndTell64Viewers)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateReaches64Viewers)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 

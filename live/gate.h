@@ -16,7 +16,7 @@ namespace velmora::live {
 // How much the live table lets in.
 struct Limits {
     int viewers = 64;             // WebSocket viewers at once
-    int connections = 32;         // other connections at once (page and state requests)
+    int connections = 96;         // other connections at once (pages, states, viewers arriving)
     qint64 requestBytes = 8192;   // one request, head and body
     int burst = 100;              // connections one address may open at once...
     int perSecond = 10;           // ...and then each second
