@@ -13,6 +13,10 @@ namespace {
 constexpr char kState[] = "velmoraGate";
 enum State { Screening = 0, Request = 1, Viewer = 2, Refused = 3 };
 
+// The bytes a connection handed to the HTTP server sent since.
+constexpr char kReceived[] = "velmoraReceived";
+constexpr qint64 kRequestsPerConnection = 4;
+
 State stateOf(const QTcpSocket *socket)
 {
     return static_cast<State>(socket->property(kState).toInt());
@@ -136,6 +140,15 @@ void Gate::screen(QTcpSocket *socket)
         return;
     if (socket->bytesAvailable() > limits_.requestBytes) {
         refuse(socket, 413);
+        return;
+    }
+    if (stateOf(socket) == Request) {
+        // The HTTP server reads on as the bytes come: a connection kept
+        // for more requests may not send more than a few in all.
+        const qint64 received = socket->property(kReceived).toLongLong() + socket->bytesAvailable();
+        socket->setProperty(kReceived, received);
+        if (received > kRequestsPerConnection * limits_.requestBytes)
+            socket->abort();
         return;
     }
     if (stateOf(socket) != Screening)

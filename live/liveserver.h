@@ -58,8 +58,8 @@ public:
     // The game changed: the viewers hear of it at the next turn of the
     // event loop, once however many changes came before.
     void gameChanged();
-    // Works out the state and sends it to every viewer whose copy differs,
-    // now. Returns the state.
+    // Works out the state now and, when it differs from the one last sent,
+    // sends it to every viewer. Returns the state.
     QByteArray publish();
 
     // The state as etat.json serves it, worked out now.

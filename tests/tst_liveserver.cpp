@@ -42,6 +42,9 @@ private slots:
     void largeRequestsAreRefused_data();
     void largeRequestsAreRefused();
     void fastAddressesAreHeldBack();
+    void connectionsBeyondTheLimitAreRefused();
+    void slowHeadsAreCut();
+    void keptConnectionsAreBounded();
     void viewersGetEveryChange();
     void viewerUpgradeNeedsTheToken_data();
     void viewerUpgradeNeedsTheToken();
@@ -255,6 +258,63 @@ void TestLiveServer::fastAddressesAreHeldBack()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(exchange(server.port(), getRequest(pathOf(server), server.port())).status, 200);
     QCOMPARE(exchange(server.port(), getRequest(pathOf(server), server.port())).status, 429);
+}
+
+void TestLiveServer::connectionsBeyondTheLimitAreRefused()
+{
+    Game game;
+    Limits limits;
+    limits.connections = 2;
+    LiveServer server(game, limits);
+    QVERIFY(server.start(kLoopback, 0));
+    // Two connections that say nothing hold both places.
+    QTcpSocket first;
+    QTcpSocket second;
+    for (QTcpSocket *idle : {&first, &second}) {
+        idle->connectToHost(kLoopback, server.port());
+        QTRY_COMPARE_WITH_TIMEOUT(idle->state(), QAbstractSocket::ConnectedState, 5000);
+    }
+    QCOMPARE(exchange(server.port(), getRequest(pathOf(server), server.port())).status, 503);
+    first.abort();
+    QTRY_COMPARE_WITH_TIMEOUT(exchange(server.port(), getRequest(pathOf(server), server.port())).status, 200, 5000);
+}
+
+void TestLiveServer::slowHeadsAreCut()
+{
+    Game game;
+    Limits limits;
+    limits.headMillis = 200;
+    LiveServer server(game, limits);
+    QVERIFY(server.start(kLoopback, 0));
+    QByteArray unfinished = getRequest(pathOf(server), server.port());
+    unfinished.chop(2);
+    QCOMPARE(exchange(server.port(), unfinished).status, 408);
+}
+
+void TestLiveServer::keptConnectionsAreBounded()
+{
+    Game game;
+    LiveServer server(game);
+    QVERIFY(server.start(kLoopback, 0));
+    QTcpSocket socket;
+    QByteArray data;
+    connect(&socket, &QTcpSocket::readyRead, &socket, [&] { data += socket.readAll(); });
+    socket.connectToHost(kLoopback, server.port());
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, 5000);
+    QByteArray request = getRequest(pathOf(server, "etat.json"), server.port());
+    request.replace("\r\n\r\n", "\r\nX-Filler: " + QByteArray(7000, 'a') + "\r\n\r\n");
+    // Four such requests fit in what one connection may send; the fifth
+    // ends it.
+    int answers = 0;
+    for (int i = 0; i < 6 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        socket.write(request);
+        QTRY_VERIFY_WITH_TIMEOUT(data.count("HTTP/1.1 200") > answers ||
+                                     socket.state() != QAbstractSocket::ConnectedState,
+                                 5000);
+        answers = static_cast<int>(data.count("HTTP/1.1 200"));
+    }
+    QCOMPARE(answers, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 5000);
 }
 
 void TestLiveServer::viewersGetEveryChange()
