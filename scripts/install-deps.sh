@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium
   zlib1g-dev
   libbenchmark-dev
   clang libclang-rt-dev

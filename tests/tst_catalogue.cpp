@@ -227,6 +227,9 @@ void TestCatalogue::everyTextShownIsInTheCatalogue()
         for (int i = 0; i < windows.season().seatsBox()->count(); ++i)
             seen.append({QStringLiteral("season tables"), windows.season().seatsBox()->itemText(i)});
         seen.append({QStringLiteral("season progress"), windows.season().progressBar()->text()});
+        // The live table, served on this computer only.
+        QVERIFY(windows.liveTable().start({QHostAddress(QHostAddress::LocalHost), 0}));
+        collectWindows(seen, QStringLiteral("live table shown"));
         collectExchanges(seam, seen);
         QVERIFY(!seam.entries(QStringLiteral("tell")).isEmpty());
         QVERIFY(!seam.entries(QStringLiteral("ask")).isEmpty());

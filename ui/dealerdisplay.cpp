@@ -74,6 +74,7 @@ void DealerDisplay::refresh()
     }
     choose_->setEnabled(shown);
     pass_->setEnabled(shown);
+    emit refreshed();
 }
 
 QMenu *DealerDisplay::nameFieldMenu(int seat)

@@ -57,6 +57,11 @@ public slots:
     // Shows the dealer as the game now has it.
     void refresh();
 
+signals:
+    // The dealer was shown again: the names, the table or the game may
+    // have changed.
+    void refreshed();
+
 private:
     bool tableIsSet() const;
     void showMenu(int seat, const QPoint &at);

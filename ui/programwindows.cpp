@@ -3,6 +3,8 @@
 #include "core/game.h"
 #include "core/statistics.h"
 #include "ui/browser.h"
+#include "ui/dealerdisplay.h"
+#include "ui/gamehistory.h"
 #include "ui/stringgrid.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
       FormQui(game),
       FormGraph(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt),
       FormStat(game, Form1.StringGrid1),
+      game_(game),
       gestures_(game, Form1.StringGrid1, &PostIt)
 {
     gestures_.setCancelCommand([this](int k) { Form1.cancelDeal(k); });
@@ -36,6 +39,7 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
     h.gridMouseDown = [this](QMouseEvent *e) { gestures_.StringGrid1MouseDown(e); };
     h.gridMouseUp = [this](QMouseEvent *e) { gestures_.StringGrid1MouseUp(e); };
     h.gridDoubleClick = [this](QMouseEvent *e) { gestures_.StringGrid1DblClick(e); };
+    installLiveTableEntry(*Form1.MenuItem1, Form1.MenuItem5, &Form1, [this] { liveTable().showFromMenu(); });
 
     // Only the main window keeps the program running: closing it ends the
     // program even while a statistics or graph window is open.
@@ -43,6 +47,20 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
         if (window != &Form1)
             window->setAttribute(Qt::WA_QuitOnClose, false);
     }
+}
+
+LiveTableWindow &ProgramWindows::liveTable()
+{
+    if (!live_) {
+        live_ = std::make_unique<LiveTableWindow>(game_);
+        // The deals stored, corrected, cancelled, undone and redone come
+        // through the game's history; names, loads and new games through
+        // the dealer's display, which every change of the table refreshes.
+        QObject::connect(&Form1.history(), &GameHistory::changed, live_.get(), &LiveTableWindow::gameChanged);
+        QObject::connect(&Form1.dealerDisplay(), &DealerDisplay::refreshed, live_.get(),
+                         &LiveTableWindow::gameChanged);
+    }
+    return *live_;
 }
 
 TFormSaison &ProgramWindows::season()

@@ -2,6 +2,7 @@
 
 #include "ui/aboutbox.h"
 #include "ui/graphwindow.h"
+#include "ui/livetablewindow.h"
 #include "ui/gridgestures.h"
 #include "ui/mainwindow.h"
 #include "ui/namepicker.h"
@@ -38,7 +39,14 @@ public:
     // that never looks at the season pays nothing for it at start.
     TFormSaison &season();
 
+    // The live table's window, made when the table is first asked for; it
+    // hears of every change of the game.
+    LiveTableWindow &liveTable();
+
 private:
+    const velmora::Game &game_;
     GridGestures gestures_;
     std::unique_ptr<TFormSaison> season_;
+    // Gone first: the table stops before the windows it follows.
+    std::unique_ptr<LiveTableWindow> live_;
 };
