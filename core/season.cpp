@@ -141,7 +141,7 @@ SeasonGame seasonGameOf(const Game &game, std::string source)
             g.hasLiveDeal = true;
             g.firstDeal = d.QUAND;
         }
-        const bool won = CALCULSCORE(d, game.NOMBRE).L > 0;
+        const bool won = CALCULSCORE(d, game.NOMBRE, game.REGLES).L > 0;
         for (std::size_t i = 0; i < g.seats.size(); ++i) {
             const int n = seatOf[i];
             SeasonSeat &s = g.seats[i];
