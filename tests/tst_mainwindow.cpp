@@ -310,7 +310,7 @@ void TestMainWindow::menu()
             entries << a->text();
         menus << top->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
-    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Choisir le donneur..., "
+    QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger, Sauver, , Modifier la donne..., Règles de la partie..., Choisir le donneur..., "
                                  "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
                                  "Exporter en PDF..., , Quitter",
                                  "Stats: Voir les stats, Voir le graphique, , Saison...",
