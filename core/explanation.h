@@ -4,6 +4,7 @@
 #include "rgb.h"
 #include "scoring.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,15 @@ struct Explanation {
 // Decimal text with a leading "+" above zero.
 std::string signedText(std::int64_t v);
 
+// The players' names by seat (index 0 unused); a seat without a name is
+// told as "joueur N".
+using SeatNames = std::array<std::string, kMaxSeats + 1>;
+
 // Explains the deal's entries at a table of `nombre` active seats. The
 // contract and the oudlers are taken as chosen; the dialog checks them first.
 Explanation explainDeal(const TCALCUL &deal, int nombre);
+// The same by the game's rules, each rule the deal calls on named in its
+// line: the half point, the poignées, the defence's chelem, every misère.
+Explanation explainDeal(const TCALCUL &deal, int nombre, const Rules &rules, const SeatNames &names = {});
 
 }  // namespace velmora

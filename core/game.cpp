@@ -21,7 +21,7 @@ auto fieldsOf(const TCALCUL &c)
     return std::tie(c.NUMERO, c.VISIBLE, c.PRENEUR, c.APPELE, c.MORT1, c.MORT2, c.ATTAQUE, c.DEFENSE, c.QUAND,
                     c.POINTS, c.POINTSPRENEUR, c.NBBOUTS, c.BOUTSPRENEUR, c.CONTRAT, c.PETITAUBOUT,
                     c.PETITAUBOUTPRENEUR, c.SIMPLE, c.DOUBLE, c.TRIPLE, c.ANNONCECHELEM, c.CHELEMOK, c.DONNEUR,
-                    c.QUANDTEXTE);
+                    c.QUANDTEXTE, c.DEMI, c.POIGNEES, c.POIGNEESDEFENSE, c.CHELEMDEFENSE, c.MISERES);
 }
 
 // The taker's personal figures for one deal. A deal counts as won when its
@@ -91,6 +91,7 @@ void Game::RAZ()
         j = TJOUEUR{};
     NOMBRE = 0;
     DONNEUR = 0;
+    REGLES = Rules{};
 }
 
 int Game::seatsInUse() const { return std::min(int{NOMBRE} + int{MORTS}, kMaxSeats); }
@@ -137,16 +138,38 @@ DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int morts
     return shares;
 }
 
+DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int morts, const Rules &rules)
+{
+    DealShares shares = dealShares(deal, L, nombre, morts);
+    if (rules.misere == 0)
+        return shares;
+    // A misère is paid by each other player of the deal, outside the deal
+    // score: the dead seats neither pay nor declare one.
+    const int last = std::clamp(nombre + morts, 0, kMaxSeats);
+    for (int m = 1; m <= last; ++m) {
+        const std::int64_t points = miserePoints(deal, m, rules);
+        if (points == 0 || sitsOut(deal, m, morts))
+            continue;
+        for (int n = 1; n <= last; ++n) {
+            if (n == m || sitsOut(deal, n, morts))
+                continue;
+            shares[static_cast<std::size_t>(n)] -= points;
+            shares[static_cast<std::size_t>(m)] += points;
+        }
+    }
+    return shares;
+}
+
 void Game::applyDeal(const TCALCUL &deal, std::int32_t L)
 {
-    applyDeal(deal, L, CALCULSCORE(deal, NOMBRE), Averages::Now);
+    applyDeal(deal, L, CALCULSCORE(deal, NOMBRE, REGLES), Averages::Now);
 }
 
 // `s`: the score of `deal` at this table, worked out once.
 void Game::applyDeal(const TCALCUL &deal, std::int32_t L, const DealScore &s, Averages averages)
 {
     const int seats = seatsInUse();
-    const DealShares shares = dealShares(deal, L, NOMBRE, MORTS);
+    const DealShares shares = dealShares(deal, L, NOMBRE, MORTS, REGLES);
     for (int n = 1; n <= seats; ++n) {
         TJOUEUR &j = JOUEUR[static_cast<std::size_t>(n)];
         addTo(j.TOTAL, shares[static_cast<std::size_t>(n)]);
@@ -172,7 +195,7 @@ void Game::scoreAgain(int N, Averages averages)
     if (N < 1 || static_cast<std::size_t>(N) >= LESPARTIES.size())
         return;
     TCALCUL &deal = LESPARTIES[static_cast<std::size_t>(N)];
-    const DealScore s = CALCULSCORE(deal, NOMBRE);
+    const DealScore s = CALCULSCORE(deal, NOMBRE, REGLES);
     LESCORE = s.L;
     deal.ATTAQUE = s.attack;
     deal.DEFENSE = s.defense;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -75,6 +77,14 @@ struct TCALCUL {
     // back as it stands so that the date is never lost; QUAND is then 0.
     // Empty for every deal whose date-time is known.
     std::string QUANDTEXTE;
+    // What the federation's rules and the table's own options add (each
+    // counts only under the rules that know it, core/rules.h):
+    bool DEMI = false;  // the POINTS carry a half: 40 and DEMI is 40,5
+    PoigneeCounts POIGNEES{};         // poignées shown by the attack, by kind
+    PoigneeCounts POIGNEESDEFENSE{};  // poignées shown by the defence
+    bool CHELEMDEFENSE = false;       // the defence made every trick
+    // Seat n's misère points at index n, 0 for none.
+    std::array<std::int32_t, kMaxSeats + 1> MISERES{};
 
     bool operator==(const TCALCUL &o) const;
     bool operator!=(const TCALCUL &o) const { return !(*this == o); }
@@ -98,6 +108,9 @@ bool sitsOut(const TCALCUL &deal, int seat, int morts);
 // taker, the called partner and every defender get their share, the dead
 // seats and the seats beyond get nothing.
 DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int morts);
+// The same with every misère the rules count: each seat that declared one
+// takes its points from every other seat that plays the deal.
+DealShares dealShares(const TCALCUL &deal, std::int32_t L, int nombre, int morts, const Rules &rules);
 
 // The one game in progress: its players, its deals, the table size, the roles
 // of the deal being entered and the change flag.
@@ -121,9 +134,11 @@ public:
     // The seat that deals the next deal; 0 while nobody was chosen (seat 1
     // then deals). core/dealerrotation.h says who deals and who sits out.
     std::int32_t DONNEUR = 0;
+    // The rules the game is scored by.
+    Rules REGLES;
 
     // The data side of the reset: one empty deal slot, blank players,
-    // NOMBRE 0 and nobody chosen to deal. MORTS, PARTIES, VMCHANGE, the
+    // NOMBRE 0, nobody chosen to deal and the default rules. MORTS, PARTIES, VMCHANGE, the
     // roles and LESCORE are kept.
     void RAZ();
 

@@ -42,13 +42,13 @@ ScoreSheet scoreSheet(const Game &game)
         line.when = deal.QUAND;
         line.dealer = deal.DONNEUR;
         if (!line.cancelled) {
-            const DealScore s = CALCULSCORE(deal, game.NOMBRE);
+            const DealScore s = CALCULSCORE(deal, game.NOMBRE, game.REGLES);
             line.taker = deal.PRENEUR;
             line.partner = game.NOMBRE == 5 ? deal.APPELE : 0;
             line.contract = deal.CONTRAT;
             line.points = s.P;
             line.oudlers = s.B;
-            const DealShares shares = dealShares(deal, s.L, game.NOMBRE, game.MORTS);
+            const DealShares shares = dealShares(deal, s.L, game.NOMBRE, game.MORTS, game.REGLES);
             for (int n = 1; n <= sheet.seats; ++n) {
                 const auto i = static_cast<std::size_t>(n);
                 line.sitsOut[i] = sitsOut(deal, n, game.MORTS);

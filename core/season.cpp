@@ -59,7 +59,7 @@ SeasonGame seasonGameOf(const Game &game, const NameFolding &names, std::string 
         }
         // Made as the statistics count it: the margin, whatever a chelem
         // announced and missed costs.
-        const bool made = CALCULSCORE(d, game.NOMBRE).M >= 0;
+        const bool made = CALCULSCORE(d, game.NOMBRE, game.REGLES).M >= 0;
         SeasonMatch match;
         match.made = made;
         const auto seatIndex = [&indexOf](std::int32_t seat) {

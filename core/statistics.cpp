@@ -43,7 +43,7 @@ std::array<SeatDeals, kMaxSeats + 1> seatDeals(const Game &game)
         for (int n = 1; n <= inUse; ++n) {
             SeatDeals &s = seats[static_cast<std::size_t>(n)];
             if (n == deal.PRENEUR) {
-                const std::int32_t M = CALCULSCORE(deal, game.NOMBRE).M;
+                const std::int32_t M = CALCULSCORE(deal, game.NOMBRE, game.REGLES).M;
                 (M >= 0 ? s.won : s.lost).push_back(M);
             }
             if (n == deal.PRENEUR || !sitsOut(deal, n, game.MORTS))

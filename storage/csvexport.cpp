@@ -21,8 +21,31 @@ namespace {
 using csv::addNumber;
 using csv::addText;
 
+// Several poignées, under the federation's rules: "simple + double
+// (défense)", the attack's first.
+QByteArray poigneesText(const TCALCUL &d)
+{
+    static const char *const kinds[] = {"simple", "double", "triple"};
+    QByteArray text;
+    const auto add = [&](const PoigneeCounts &counts, const char *side) {
+        for (int k = 0; k < kPoigneeKinds; ++k) {
+            for (int n = 0; n < counts[static_cast<std::size_t>(k)]; ++n) {
+                if (!text.isEmpty())
+                    text += " + ";
+                text += kinds[k];
+                text += side;
+            }
+        }
+    };
+    add(d.POIGNEES, "");
+    add(d.POIGNEESDEFENSE, " (défense)");
+    return text;
+}
+
 QByteArray poigneeText(const TCALCUL &d)
 {
+    if (const QByteArray several = poigneesText(d); !several.isEmpty())
+        return several;
     if (d.TRIPLE)
         return QByteArrayLiteral("triple");
     if (d.DOUBLE)
@@ -34,6 +57,9 @@ QByteArray poigneeText(const TCALCUL &d)
 
 QByteArray chelemText(const TCALCUL &d)
 {
+    if (d.CHELEMDEFENSE)
+        return d.ANNONCECHELEM ? QByteArrayLiteral("annoncé, réalisé par la défense")
+                               : QByteArrayLiteral("réalisé par la défense");
     if (d.ANNONCECHELEM && d.CHELEMOK)
         return QByteArrayLiteral("annoncé et réalisé");
     if (d.CHELEMOK)
@@ -43,7 +69,8 @@ QByteArray chelemText(const TCALCUL &d)
     return {};
 }
 
-QByteArray dealLine(const IniDocument &doc, std::int32_t number, const TableSize &table, const DateTimeText &dates)
+QByteArray dealLine(const IniDocument &doc, std::int32_t number, const TableSize &table, const Rules &rules,
+                    const DateTimeText &dates)
 {
     const QByteArray s = QByteArray::number(number);
     const TCALCUL d = readDeal(doc, number, dates);
@@ -60,7 +87,9 @@ QByteArray dealLine(const IniDocument &doc, std::int32_t number, const TableSize
     addText(line, doc.textBytes(s, "poignee").value_or(poigneeText(d)));
     addText(line, doc.textBytes(s, "chelem").value_or(chelemText(d)));
 
-    const DealShares shares = dealShares(d, CALCULSCORE(d, table.nombre).L, table.nombre, table.morts);
+    // Each player's share by the game's rules, misères included.
+    const DealShares shares =
+        dealShares(d, CALCULSCORE(d, table.nombre, rules).L, table.nombre, table.morts, rules);
     for (int seat = 1; seat <= kMaxSeats; ++seat) {
         const std::optional<QByteArray> given = doc.value(s, QByteArray::number(seat));
         addNumber(line, given ? IniDocument::parseInteger(*given).value_or(0)
@@ -82,11 +111,12 @@ QByteArray csvOfGame(const IniDocument &doc, const DateTimeText &dates)
 
     QByteArray out = header + "\r\n";
     const TableSize table = readTableSize(doc);
+    const Rules rules = readRules(doc);
     const std::int32_t count = readDealCount(doc);
     for (std::int32_t i = 1; i <= count; ++i) {
         if (!doc.readFlag(QByteArray::number(i), "visible", true))
             continue;
-        out += dealLine(doc, i, table, dates);
+        out += dealLine(doc, i, table, rules, dates);
         out += "\r\n";
     }
     return out;

@@ -8,6 +8,7 @@
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
 #include "storage/savedgamefields.h"
+#include "storage/rulesfields.h"
 #include "storage/savedgamereader.h"
 #include "storage/savefile.h"
 #include "storage/savejournal.h"
@@ -161,10 +162,19 @@ struct SectionWriter {
     }
 };
 
-void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const DateTimeText &dates)
+void writeDeal(IniDocument &doc, int number, const TCALCUL &d, const Rules &rules, const DateTimeText &dates)
 {
     SectionWriter out{doc, QByteArray::number(number), dates};
     putDeal(out, d);
+    // What the deal does not hold is not written, unless the file holds its
+    // key from before: the key then says there is nothing.
+    const auto extras = fields::dealExtras(d, rules);
+    for (int k = 0; k < fields::DealExtraCount; ++k) {
+        const char *key = fields::kDealExtraKeys[k];
+        const fields::ExtraValue &extra = extras[static_cast<std::size_t>(k)];
+        if (extra.held || doc.valueView(out.section, key))
+            doc.setValue(out.section, key, extra.value);
+    }
 }
 
 // The deals the game holds: every one is saved, whatever number was typed
@@ -240,6 +250,16 @@ void readDealValue(const IniDocument &, QByteArrayView, const char *, double &, 
 
 }  // namespace
 
+Rules readRules(const IniDocument &doc)
+{
+    Rules rules;
+    for (const char *key : {fields::kRulesKey, fields::kMisereKey, fields::kPoigneesKey}) {
+        if (const auto value = doc.valueView(kGeneralSection, key))
+            fields::readRulesKey(key, *value, rules);
+    }
+    return rules;
+}
+
 TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText &dates)
 {
     // The section's name, written without a string on the heap.
@@ -259,6 +279,18 @@ TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText
 #undef VELMORA_READ
     readDealMoment(d, doc.valueView(s, "quandiso").value_or(QByteArrayView()),
                    doc.valueView(s, "quand").value_or(QByteArrayView()), dates);
+    std::optional<Rules> rules;
+    for (int k = 0; k < fields::DealExtraCount; ++k) {
+        const auto value = doc.valueView(s, fields::kDealExtraKeys[k]);
+        if (!value)
+            continue;
+        // The game's poignée values tell the kinds apart.
+        if (!rules)
+            rules = readRules(doc);
+        // The value is copied: reading the rules may move the view.
+        const QByteArray text = doc.value(s, fields::kDealExtraKeys[k]).value_or(QByteArray());
+        fields::readDealExtra(k, text, d, *rules);
+    }
     return d;
 }
 
@@ -272,6 +304,7 @@ LoadedGame loadGame(Game &game, const IniDocument &doc, const DateTimeText &date
     const TableSize table = readTableSize(doc);
     game.MORTS = table.morts;
     game.NOMBRE = table.nombre;
+    game.REGLES = readRules(doc);
 
     LoadedGame loaded;
     loaded.checkAnnounced = doc.value(kGeneralSection, gamecheck::kMarkerKey).has_value();
@@ -300,8 +333,17 @@ void storeGame(const Game &game, IniDocument &doc, const DateTimeText &dates)
     const std::int64_t count = dealsHeld(game);
     doc.writeInteger(kGeneralSection, "parties", count);
     doc.writeInteger(kGeneralSection, fields::kNextDealerKey, nextDealer(game));
+    // The rules of a game under the default ones are written only over a
+    // file that names rules already, to say they are the default now.
+    std::vector<std::pair<const char *, QByteArray>> rules = fields::rulesKeys(game.REGLES);
+    if (rules.empty() && doc.valueView(kGeneralSection, fields::kRulesKey))
+        rules = {{fields::kRulesKey, ruleSetWord(RuleSet::Classique)},
+                 {fields::kMisereKey, "0"},
+                 {fields::kPoigneesKey, QByteArray::fromStdString(poigneeValuesText(kDefaultPoigneeValues))}};
+    for (const auto &[key, value] : rules)
+        doc.setValue(kGeneralSection, key, value);
     for (std::int64_t i = 1; i <= count; ++i)
-        writeDeal(doc, static_cast<int>(i), game.LESPARTIES[static_cast<std::size_t>(i)], dates);
+        writeDeal(doc, static_cast<int>(i), game.LESPARTIES[static_cast<std::size_t>(i)], game.REGLES, dates);
 }
 
 namespace {
@@ -394,7 +436,10 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     for (const auto &[key, value] : extraGeneral)
         bound += static_cast<std::size_t>(key.size() + value.size()) + 5;
     for (const TCALCUL &d : game.LESPARTIES)
-        bound += d.QUANDTEXTE.size();
+        bound += d.QUANDTEXTE.size() + (fields::holdsExtras(d) ? fields::dealExtrasBound(d) : 0);
+    const auto rules = fields::rulesKeys(game.REGLES);
+    for (const auto &[key, value] : rules)
+        bound += std::strlen(key) + static_cast<std::size_t>(value.size()) + 3;
 
     QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
     LineWriter w(out.data(), dates);
@@ -414,6 +459,12 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
     w.number("nombre", game.NOMBRE);
     w.number("parties", deals);
     w.number(fields::kNextDealerKey, nextDealer(game));
+    for (const auto &[key, value] : rules) {
+        w.raw(key, std::strlen(key));
+        w.raw("=");
+        w.raw(value.constData(), static_cast<std::size_t>(value.size()));
+        w.raw("\r\n");
+    }
     for (const auto &[key, value] : extraGeneral) {
         w.raw(key.constData(), static_cast<std::size_t>(key.size()));
         w.raw("=");
@@ -425,7 +476,20 @@ QByteArray savedGameText(const Game &game, const DateTimeText &dates,
         w.raw("\r\n[");
         w.raw(i);
         w.raw("]\r\n");
-        putDeal(w, game.LESPARTIES[static_cast<std::size_t>(i)]);
+        const TCALCUL &d = game.LESPARTIES[static_cast<std::size_t>(i)];
+        putDeal(w, d);
+        if (!fields::holdsExtras(d))
+            continue;
+        const auto extras = fields::dealExtras(d, game.REGLES);
+        for (int k = 0; k < fields::DealExtraCount; ++k) {
+            const fields::ExtraValue &extra = extras[static_cast<std::size_t>(k)];
+            if (!extra.held)
+                continue;
+            w.raw(fields::kDealExtraKeys[k], std::strlen(fields::kDealExtraKeys[k]));
+            w.raw("=");
+            w.raw(extra.value.constData(), static_cast<std::size_t>(extra.value.size()));
+            w.raw("\r\n");
+        }
     }
     out.truncate(w.at() - out.constData());
     gamecheck::append(out, deals);

@@ -108,6 +108,8 @@ TableSize readTableSize(const IniDocument &doc);
 // "parties", bounded by the deal sections the file really holds (a missing
 // section inside the count still counts as a deal) and by kMaxDeals.
 std::int32_t readDealCount(const IniDocument &doc);
+// The rules of the general section: the default ones when it names none.
+Rules readRules(const IniDocument &doc);
 // Deal `number` as loading reads it: a record of zeros for a cancelled deal,
 // else every key with its default; a seat number outside 0 to 7 reads as 0.
 TCALCUL readDeal(const IniDocument &doc, std::int32_t number, const DateTimeText &dates);

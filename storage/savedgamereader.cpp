@@ -6,6 +6,7 @@
 #include "storage/gamecheck.h"
 #include "storage/inidocument.h"
 #include "storage/inisyntax.h"
+#include "storage/rulesfields.h"
 #include "storage/savedgamefields.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 #define VELMORA_ENUM(name, key, form, field) name,
 enum DealKey { VELMORA_DEAL_KEYS(VELMORA_ENUM) DealKeyCount };
 #undef VELMORA_ENUM
+// One bit per key of a deal, those the rules add included.
+static_assert(DealKeyCount + fields::DealExtraCount <= 32);
 
 #define VELMORA_NAME(name, key, form, field) QByteArrayView(key),
 constexpr QByteArrayView kDealKeyNames[DealKeyCount] = {VELMORA_DEAL_KEYS(VELMORA_NAME)};
@@ -144,7 +147,7 @@ const char *writtenLine(const char *at, const char *end, const char (&key)[N], d
 constexpr qint32 kWrittenLineRoom = qint32{sizeof "petitauboutpreneur="} + 12;
 
 // The keys of the general section besides the names "1" to "7".
-enum GeneralKey { Morts = kMaxSeats + 1, Nombre, Parties, NextDealer, CheckMarker };
+enum GeneralKey { Morts = kMaxSeats + 1, Nombre, Parties, NextDealer, CheckMarker, RulesSet, MisereKey, PoigneesKey };
 
 // A deal section the count takes in but the text does not hold reads as one
 // without keys.
@@ -376,6 +379,12 @@ void SavedGameReader::generalKey(QByteArrayView key, QByteArrayView value)
         which = NextDealer;
     else if (ini::equalIgnoringAsciiCase(key, gamecheck::kMarkerKey))
         which = CheckMarker;
+    else if (ini::equalIgnoringAsciiCase(key, fields::kRulesKey))
+        which = RulesSet;
+    else if (ini::equalIgnoringAsciiCase(key, fields::kMisereKey))
+        which = MisereKey;
+    else if (ini::equalIgnoringAsciiCase(key, fields::kPoigneesKey))
+        which = PoigneesKey;
     // Only the first key of a name counts.
     if (which < 0 || (m_generalSeen & (1u << which)) != 0)
         return;
@@ -396,6 +405,11 @@ void SavedGameReader::generalKey(QByteArrayView key, QByteArrayView value)
     case CheckMarker:
         m_checkAnnounced = true;
         break;
+    case RulesSet:
+    case MisereKey:
+    case PoigneesKey:
+        fields::readRulesKey(key, value, m_rules);
+        break;
     default:
         m_names[which] = ini::unquoted(value).toByteArray();
         break;
@@ -413,8 +427,10 @@ void SavedGameReader::dealKey(QByteArrayView key, QByteArrayView value)
                 break;
             }
         }
-        if (which < 0)
+        if (which < 0) {
+            extraKey(key, value);
             return;
+        }
     }
     m_nextKey = which + 1;
     // Only the first key of a name counts.
@@ -428,6 +444,21 @@ void SavedGameReader::dealKey(QByteArrayView key, QByteArrayView value)
     default: break;
     }
 #undef VELMORA_CASE
+}
+
+// The keys the rules add to a deal, after the others. The poignées' values
+// are told apart by the game's values, which the general section at the top
+// of the file gives.
+void SavedGameReader::extraKey(QByteArrayView key, QByteArrayView value)
+{
+    const int extra = fields::dealExtraOf(key);
+    if (extra < 0)
+        return;
+    const std::uint32_t bit = 1u << (DealKeyCount + extra);
+    if ((m_dealSeen & bit) != 0)
+        return;
+    m_dealSeen |= bit;
+    fields::readDealExtra(extra, value, m_deal, m_rules);
 }
 
 void SavedGameReader::endDeal()
@@ -484,6 +515,7 @@ LoadedGame SavedGameReader::finish(Game &game, Game::Rows rows)
         game.JOUEUR[static_cast<std::size_t>(seat)].NOMS = fields::utf8OrWindows1252(m_names[seat]).toStdString();
     game.MORTS = fields::countWithinSeats(m_morts);
     game.NOMBRE = fields::countWithinSeats(m_nombre);
+    game.REGLES = m_rules;
 
     // The count is "parties", bounded by the highest deal section the text
     // holds within it.

@@ -57,6 +57,7 @@ private:
     qint32 writtenDealHeader(const char *data, qint32 pos, qint32 size);
     void generalKey(QByteArrayView key, QByteArrayView value);
     void dealKey(QByteArrayView key, QByteArrayView value);
+    void extraKey(QByteArrayView key, QByteArrayView value);
     // The lines of the deal being read from `pos` on as long as they are
     // written as the program writes them: the key expected next and a value
     // of digits (or the date-time), the line's end within the piece. Gives
@@ -83,6 +84,7 @@ private:
     std::int32_t m_parties = 0;
     std::int32_t m_donneur = 0;  // the seat that deals next, as written
     bool m_checkAnnounced = false;  // the file says it ends with its check
+    Rules m_rules;                  // the game's rules, as read so far
 
     // The deal being read: its number, its keys already read (one bit each)
     // and their values, defaults until read.

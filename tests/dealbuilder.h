@@ -43,5 +43,19 @@ struct DealBuilder {
         d.MORT2 = dead2;
         return *this;
     }
+    // The points carry a half: points(40).demi() is 40,5.
+    DealBuilder &demi(bool half = true) { d.DEMI = half; return *this; }
+    // Several poignées by side, as counts of simple, double and triple.
+    DealBuilder &poignees(velmora::PoigneeCounts attack, velmora::PoigneeCounts defence = {})
+    {
+        velmora::setPoignees(d, {attack, defence});
+        return *this;
+    }
+    DealBuilder &chelemDefense(bool made = true) { d.CHELEMDEFENSE = made; return *this; }
+    DealBuilder &misere(int seat, std::int32_t points)
+    {
+        d.MISERES[static_cast<std::size_t>(seat)] = points;
+        return *this;
+    }
     operator velmora::TCALCUL() const { return d; }
 };

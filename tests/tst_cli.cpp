@@ -97,6 +97,50 @@ void TestCli::explain_data()
                       "L'appel\xc3\xa9 prend 1/3 des b\xc3\xa9n\xc3\xa9" "fices ou pertes du preneur \xc3\xa0 sa charge.\n"
                       "le preneur marque : +2160\n"
                       "la d\xc3\xa9" "fense marque : -720\n");
+
+    // The half point goes to the winning side: 41,5 with two oudlers wins
+    // by 1.
+    QTest::newRow("federation's rules, half point at three")
+        << QStringList{"--regles", "fft", "--nombre", "3", "--points", "41.5", "--bouts", "2", "--contrat", "2"}
+        << QByteArray("D\xc3\xa9tail du score\n"
+                      " \n"
+                      "Le preneur avait 2 bouts. Il devait donc faire 41 points.\n"
+                      "En fait, il fait 41,5 points.\n"
+                      "La demi-point va au camp gagnant : 42 points.\n"
+                      "  \n"
+                      "Il gagne donc de 1 points.\n"
+                      "on y ajoute le forfait de 25 points\n"
+                      "  \n"
+                      "Cela am\xc3\xa8ne notre score \xc3\xa0 26 qu'il faut multiplier par le contrat.\n"
+                      "Pour une garde, DEUX fois ce score.\n"
+                      "Ce qui am\xc3\xa8ne \xc3\xa0 un total de 52 points\n"
+                      "Chaque d\xc3\xa9" "fenseur paye 52 au preneur.\n"
+                      "le preneur marque : +104\n"
+                      "la d\xc3\xa9" "fense marque : -52\n");
+
+    // 45 points with two oudlers, garde: 58; poignées 20 + 30; the
+    // defence's chelem: 108 - 200 = -92, each defender +92.
+    QTest::newRow("federation's rules at five, every rule")
+        << QStringList{"--regles", "FFT", "--nombre", "5", "--points", "45", "--bouts", "2", "--contrat", "2",
+                       "--poignee", "simple", "--poignee-defense", "double", "--chelem-defense", "--misere", "3:10"}
+        << QByteArray("D\xc3\xa9tail du score\n"
+                      " \n"
+                      "Le preneur avait 2 bouts. Il devait donc faire 41 points.\n"
+                      "En fait, il fait 45 points.\n"
+                      "  \n"
+                      "Il gagne donc de 4 points.\n"
+                      "on y ajoute le forfait de 25 points\n"
+                      "  \n"
+                      "Cela am\xc3\xa8ne notre score \xc3\xa0 29 qu'il faut multiplier par le contrat.\n"
+                      "Pour une garde, DEUX fois ce score.\n"
+                      "Ce qui am\xc3\xa8ne \xc3\xa0 un total de 58 points\n"
+                      "Poign\xc3\xa9" "es : 20 + 30 = 50, au camp gagnant.\n"
+                      "Chelem de la d\xc3\xa9" "fense : 200 de plus \xc3\xa0 chaque d\xc3\xa9" "fenseur.\n"
+                      "Le preneur paye 92 \xc3\xa0 chacun des d\xc3\xa9" "fenseurs.\n"
+                      "L'appel\xc3\xa9 prend 1/3 des b\xc3\xa9n\xc3\xa9" "fices ou pertes du preneur \xc3\xa0 sa charge.\n"
+                      "Mis\xc3\xa8re de joueur 3 : 10 points de chacun des autres joueurs.\n"
+                      "le preneur marque : -276\n"
+                      "la d\xc3\xa9" "fense marque : +92\n");
 }
 
 void TestCli::explain()
@@ -136,6 +180,26 @@ void TestCli::explainErrors_data()
                                   << QByteArray("velmora-cli explain: --poignee must be simple, double or triple, not \"quadruple\"");
     QTest::newRow("unknown option") << (QStringList(ok) << "--excuse")
                                     << QByteArray("velmora-cli explain: unknown option \"--excuse\"");
+    QTest::newRow("half point at four")
+        << QStringList{"--regles", "fft", "--points", "40,5", "--bouts", "2", "--contrat", "2"}
+        << QByteArray("velmora-cli explain: points with a half count only under --regles fft at 3 or 5 players");
+    QTest::newRow("half point under the classic rules")
+        << QStringList{"--nombre", "3", "--points", "40.5", "--bouts", "2", "--contrat", "2"}
+        << QByteArray("velmora-cli explain: points with a half count only under --regles fft at 3 or 5 players");
+    QTest::newRow("a quarter point") << QStringList{"--points", "40.25", "--bouts", "2", "--contrat", "2"}
+                                     << QByteArray("velmora-cli explain: --points must be a whole number from 0 to 91, not \"40.25\"");
+    QTest::newRow("two poignées under the classic rules")
+        << (QStringList(ok) << "--poignee" << "simple" << "--poignee" << "double")
+        << QByteArray("velmora-cli explain: several poignées, or the defence's, count only under --regles fft");
+    QTest::newRow("defence's chelem under the classic rules")
+        << (QStringList(ok) << "--chelem-defense")
+        << QByteArray("velmora-cli explain: --chelem-defense counts only under --regles fft");
+    QTest::newRow("unknown rules") << (QStringList(ok) << "--regles" << "belote")
+                                   << QByteArray("velmora-cli explain: --regles must be classique or fft, not \"belote\"");
+    QTest::newRow("misère of 15") << (QStringList(ok) << "--misere" << "2:15")
+                                  << QByteArray("velmora-cli explain: --misere must be a seat from 1 to 7 and 10 or 20 points, such as 3:10, not \"2:15\"");
+    QTest::newRow("misère of seat 8") << (QStringList(ok) << "--misere" << "8:10")
+                                      << QByteArray("velmora-cli explain: --misere must be a seat from 1 to 7 and 10 or 20 points, such as 3:10, not \"8:10\"");
     QTest::newRow("huge number") << QStringList{"--points", "99999999999999999999", "--bouts", "2", "--contrat", "2"}
                                  << QByteArray("velmora-cli explain: --points must be a whole number from 0 to 91, not \"99999999999999999999\"");
 }

@@ -315,7 +315,7 @@ void TestMainWindow::menu()
         menus << top->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
     QCOMPARE(menus, (QStringList{"Partie: Nouvelle, Charger..., Sauver, Sauver sous..., Parties récentes, , "
-                                 "Modifier la donne..., Choisir le donneur..., "
+                                 "Modifier la donne..., Règles de la partie..., Choisir le donneur..., "
                                  "Tout le monde passe, Annuler, Rétablir, , Imprimer..., Aperçu avant impression..., "
                                  "Exporter en PDF..., , Quitter",
                                  "Stats: Voir les stats, Voir le graphique, , Saison...",

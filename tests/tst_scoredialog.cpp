@@ -4,6 +4,7 @@
 #include "scripteddialogs.h"
 #include "ui/namepicker.h"
 #include "ui/scoredialog.h"
+#include "ui/ruleentries.h"
 
 #include <QApplication>
 #include <QImage>
@@ -308,7 +309,10 @@ void TestScoreDialog::mnemonics()
     velmora::resetMessages();
 
     QSet<QKeySequence> seen;
-    const QList<QAbstractButton *> buttons = t.dialog.findChildren<QAbstractButton *>();
+    // The dialog's own buttons; those the game's rules add stay hidden under
+    // the classic rules without misère.
+    QList<QAbstractButton *> buttons = t.dialog.findChildren<QAbstractButton *>();
+    buttons.removeIf([&](QAbstractButton *b) { return t.dialog.ruleEntries->isAncestorOf(b); });
     QCOMPARE(buttons.size(), 24);
     for (QAbstractButton *b : buttons) {
         const QKeySequence key = QKeySequence::mnemonic(b->text());

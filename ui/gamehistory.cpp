@@ -78,6 +78,28 @@ private:
     std::int32_t after_;
 };
 
+// The game's rules changed, with both sets: every deal scored again.
+class RulesChange : public QUndoCommand {
+public:
+    RulesChange(GameHistory &history, const velmora::Rules &before, const velmora::Rules &after, QString counter)
+        : QUndoCommand(velmora::msg(velmora::Msg::rschangementregles)),
+          history_(history),
+          before_(before),
+          after_(after),
+          counter_(std::move(counter))
+    {
+    }
+
+    void redo() override { history_.setRules(after_, counter_); }
+    void undo() override { history_.setRules(before_, counter_); }
+
+private:
+    GameHistory &history_;
+    velmora::Rules before_;
+    velmora::Rules after_;
+    QString counter_;
+};
+
 }  // namespace
 
 GameHistory::GameHistory(velmora::Game &game, QObject *parent) : QObject(parent), game_(game)
@@ -114,6 +136,18 @@ void GameHistory::setDealer(std::int32_t seat)
 {
     game_.DONNEUR = seat;
     emit dealerMoved();
+}
+
+void GameHistory::recordRules(const velmora::Rules &before, const velmora::Rules &after, const QString &counter)
+{
+    stack_.push(new RulesChange(*this, before, after, counter));
+}
+
+void GameHistory::setRules(const velmora::Rules &rules, const QString &counter)
+{
+    game_.REGLES = rules;
+    const Rows rows = game_.replayDeals();
+    emit replayed(0, counter, rows);
 }
 
 void GameHistory::restore(int k, const DealSlot &slot)

@@ -57,6 +57,12 @@ public:
     // Puts the next dealer at `seat`.
     void setDealer(std::int32_t seat);
 
+    // Records a change of the game's rules and applies it: the whole game
+    // is scored again. `counter`: the deals counter's text, shown again.
+    void recordRules(const velmora::Rules &before, const velmora::Rules &after, const QString &counter);
+    // Puts the game under `rules` and scores it again.
+    void setRules(const velmora::Rules &rules, const QString &counter);
+
     // Forgets every step: a game was loaded, or a new one started. A game
     // that counted as changed still does.
     void clear();

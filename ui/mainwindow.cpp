@@ -12,6 +12,7 @@
 #include "gamekeys.h"
 #include "gamerecovery.h"
 #include "replaydisplay.h"
+#include "rulesdialog.h"
 #include "gridgestures.h"
 #include "mnemonic.h"
 #include "paintedicons.h"
@@ -41,7 +42,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <iterator>
@@ -124,7 +124,8 @@ TForm1::TForm1(velmora::Game &game, const QStringList &commandLine, QWidget *par
     BROWSER = velmora::readBrowserSetting();
     setCaptions();
     dealer_ = new DealerDisplay(game_, *history_, *this, names_, centralWidget(), Label4);
-    MenuItem1->insertActions(MenuItemAnnuler, {dealer_->chooseAction(), dealer_->passAction()});
+    MenuItem1->insertActions(MenuItemAnnuler,
+                             {rulesEntry(game_, *history_, *Edit13, this), dealer_->chooseAction(), dealer_->passAction()});
     new GameKeys(*this, *history_);
     velmora::nameControls(*this);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());

@@ -10,6 +10,7 @@
 #include "mnemonic.h"
 #include "namepicker.h"
 #include "palettecolours.h"
+#include "ruleentries.h"
 #include "storage/datetimetext.h"
 #include "togglebutton.h"
 #include "standardicon.h"
@@ -244,6 +245,15 @@ void Tformcalc::buildControls()
                         OKBtn,         CancelBtn,     HelpBtn};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // The rules' entries come after the dialog's own bonuses.
+    ruleEntries = new RuleEntries(this);
+    ruleEntries->move(16, 323);
+    QWidget *before = SpeedButton14;
+    for (QWidget *w : ruleEntries->controls()) {
+        setTabOrder(before, w);
+        before = w;
+    }
+    setTabOrder(before, BitBtn4);
 
     connect(BitBtn4, &QPushButton::clicked, this, &Tformcalc::BitBtn4Click);
     connect(BitBtn4, &QPushButton::clicked, this, &Tformcalc::focusOkAfterCalculation);
@@ -313,6 +323,18 @@ void Tformcalc::resetEntries()
     SpeedButton4->setChecked(true);
     for (QToolButton *b : {SpeedButton13, SpeedButton16, SpeedButton17, SpeedButton18, SpeedButton20, SpeedButton14})
         b->setChecked(false);
+    ruleEntries->reset();
+}
+
+void Tformcalc::followRules()
+{
+    ruleEntries->setUp(game_);
+    // Under the federation's rules the poignées are counted by side below.
+    for (QToolButton *b : {SpeedButton16, SpeedButton17, SpeedButton18})
+        b->setVisible(!ruleEntries->countsPoignees());
+    const int below = ruleEntries->inUse() ? ruleEntries->sizeHint().height() + 8 : 0;
+    ruleEntries->resize(548 - 32, ruleEntries->sizeHint().height());
+    setFixedSize(548, 323 + below);
 }
 
 void Tformcalc::showPendingResults()
@@ -323,10 +345,40 @@ void Tformcalc::showPendingResults()
     }
 }
 
+namespace {
+
+// Card points as typed: a whole number, or with a half ("40,5" or "40.5")
+// where the rules count halves.
+struct TypedPoints {
+    std::int32_t points = 0;
+    bool half = false;
+};
+
+std::optional<TypedPoints> typedPoints(const QString &text, bool halves)
+{
+    if (const std::optional<std::int32_t> whole = velmora::wholeNumber(text)) {
+        if (*whole >= 0 && *whole <= 91)
+            return TypedPoints{*whole, false};
+        return std::nullopt;
+    }
+    const QString t = text.trimmed();
+    if (!halves || !(t.endsWith(QLatin1String(",5")) || t.endsWith(QLatin1String(".5"))))
+        return std::nullopt;
+    const std::optional<std::int32_t> whole = velmora::wholeNumber(t.chopped(2));
+    if (!whole || *whole < 0 || *whole > 90)
+        return std::nullopt;
+    return TypedPoints{*whole, true};
+}
+
+}  // namespace
+
 velmora::TCALCUL Tformcalc::entries() const
 {
     velmora::TCALCUL d;
-    d.POINTS = velmora::wholeNumber(Edit1->text()).value_or(0);
+    const std::optional<TypedPoints> typed =
+        typedPoints(Edit1->text(), game_.REGLES.halfPoints(game_.NOMBRE));
+    d.POINTS = typed ? typed->points : 0;
+    d.DEMI = typed && typed->half;
     d.POINTSPRENEUR = SpeedButton1->isChecked();
     d.NBBOUTS = SpeedButton7->isChecked() ? 0 : SpeedButton8->isChecked() ? 1 : SpeedButton9->isChecked() ? 2 : 3;
     d.BOUTSPRENEUR = SpeedButton11->isChecked();
@@ -342,6 +394,7 @@ velmora::TCALCUL Tformcalc::entries() const
     d.TRIPLE = SpeedButton18->isChecked();
     d.ANNONCECHELEM = SpeedButton20->isChecked();
     d.CHELEMOK = SpeedButton14->isChecked();
+    ruleEntries->addTo(d);
     return d;
 }
 
@@ -365,7 +418,10 @@ bool Tformcalc::checkContractAndOudlers()
 // colours; LESCORE takes the deal score.
 void Tformcalc::showResults(const velmora::TCALCUL &deal)
 {
-    const velmora::Explanation e = velmora::explainDeal(deal, game_.NOMBRE);
+    velmora::SeatNames names;
+    for (std::size_t n = 1; n < names.size(); ++n)
+        names[n] = game_.JOUEUR[n].NOMS;
+    const velmora::Explanation e = velmora::explainDeal(deal, game_.NOMBRE, game_.REGLES, names);
     QStringList lines;
     for (const std::string &line : e.lines)
         lines << QString::fromStdString(line);
@@ -384,15 +440,17 @@ QString Tformcalc::pointsMessage() { return velmora::msg(velmora::Msg::rspointse
 // "CALCULER" and "Ok" alike, before anything is shown or stored.
 bool Tformcalc::checkPoints()
 {
-    const std::optional<std::int32_t> points = velmora::wholeNumber(Edit1->text());
-    if (points && *points >= 0 && *points <= 91)
+    const bool halves = game_.REGLES.halfPoints(game_.NOMBRE);
+    if (typedPoints(Edit1->text(), halves))
         return true;
-    velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur), pointsMessage());
+    velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur),
+                            halves ? msg(Msg::rspointsdemi) : pointsMessage());
     return false;
 }
 
 void Tformcalc::BitBtn4Click()
 {
+    followRules();
     Memo1->clear();
     game_.LESCORE = 0;
     if (!checkPoints()) {
@@ -407,7 +465,7 @@ void Tformcalc::BitBtn4Click()
 
 void Tformcalc::setEntries(const velmora::TCALCUL &deal)
 {
-    Edit1->setText(QString::number(deal.POINTS));
+    Edit1->setText(deal.DEMI ? msg(Msg::rsetdemi, {QString::number(deal.POINTS)}) : QString::number(deal.POINTS));
     (deal.POINTSPRENEUR ? SpeedButton1 : SpeedButton2)->setChecked(true);
     QToolButton *const oudlers[] = {SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10};
     if (deal.NBBOUTS >= 0 && deal.NBBOUTS <= 3)
@@ -427,6 +485,7 @@ void Tformcalc::setEntries(const velmora::TCALCUL &deal)
     SpeedButton18->setChecked(deal.TRIPLE);
     SpeedButton20->setChecked(deal.ANNONCECHELEM);
     SpeedButton14->setChecked(deal.CHELEMOK);
+    ruleEntries->showDeal(deal);
 }
 
 void Tformcalc::editDeal(int k)
@@ -434,6 +493,7 @@ void Tformcalc::editDeal(int k)
     if (k < 1 || static_cast<std::size_t>(k) >= game_.LESPARTIES.size())
         return;
     editedDeal_ = k;
+    followRules();
     Edit2->setText(QString::number(k));
     setEntries(game_.LESPARTIES[static_cast<std::size_t>(k)]);
     BitBtn4Click();
@@ -442,6 +502,7 @@ void Tformcalc::editDeal(int k)
 void Tformcalc::OKBtnClick()
 {
     const QString title = msg(Msg::rserreur);
+    followRules();
     // The deal stored and the score applied both come from the entries as
     // they stand now, so points that cannot be read store nothing.
     if (!checkPoints() || !checkContractAndOudlers())
@@ -510,7 +571,7 @@ void Tformcalc::OKBtnClick()
                                         : velmora::dayCountOf(QDateTime::currentDateTime());
     if (editing || replacing)
         deal.QUANDTEXTE = game_.LESPARTIES[index].QUANDTEXTE;
-    const velmora::DealScore score = velmora::CALCULSCORE(deal, game_.NOMBRE);
+    const velmora::DealScore score = velmora::CALCULSCORE(deal, game_.NOMBRE, game_.REGLES);
     deal.ATTAQUE = score.attack;
     deal.DEFENSE = score.defense;
     stored.L = score.L;
@@ -653,6 +714,7 @@ QString Tformcalc::heading() const
 
 void Tformcalc::showEvent(QShowEvent *event)
 {
+    followRules();
     QDialog::showEvent(event);
     const QString title = heading();
     LabelDonne->setText(LabelDonne->fontMetrics().elidedText(title, Qt::ElideRight, LabelDonne->width()));

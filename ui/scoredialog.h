@@ -14,6 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class RuleEntries;
 class TFormQui;
 
 // The score entry dialog: one deal's card points, contract, oudlers and
@@ -110,6 +111,9 @@ public:
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
     QPushButton *HelpBtn;
+    // What the game's rules add: poignées by side, the defence's chelem,
+    // misères.
+    RuleEntries *ruleEntries;
 
 public slots:
     void BitBtn4Click();
@@ -140,6 +144,8 @@ private:
     void FormKeyDown(int key);
     void focusOkAfterCalculation();
     void followOkEnabled();
+    // Shows the entries the game's rules call for, and sizes the dialog.
+    void followRules();
 
     velmora::Game &game_;
     QLineEdit &dealsCounter_;
