@@ -55,7 +55,7 @@ std::string poigneesText(const TCALCUL &deal, const Rules &rules, std::int64_t t
 std::string seatName(const SeatNames &names, int seat)
 {
     const std::string &name = names[static_cast<std::size_t>(seat)];
-    return isBlankName(name) ? fill(tr(Msg::rsjoueurn), {num(seat)}) : name;
+    return isBlankName(name) ? fill(tr(Msg::rsjoueurnumero), {num(seat)}) : name;
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ void RuleEntries::setUp(const velmora::Game &game)
         QCheckBox *box = miseres[static_cast<std::size_t>(seat)];
         const std::string &name = game.JOUEUR[static_cast<std::size_t>(seat)].NOMS;
         const QString shown =
-            velmora::isBlankName(name) ? msg(Msg::rsjoueurn, {QString::number(seat)}) : QString::fromStdString(name);
+            velmora::isBlankName(name) ? msg(Msg::rsjoueurnumero, {QString::number(seat)}) : QString::fromStdString(name);
         box->setText(msg(Msg::rsmiserede, {shown}));
         box->setAccessibleName(box->text());
         box->setVisible(misere_ != 0 && seat <= seats);
