@@ -1,32 +1,13 @@
 #include "seasongraph.h"
 
+#include "colourcontrast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace velmora {
 namespace {
-
-double channel(int value)
-{
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &c)
-{
-    const QColor rgb = c.toRgb();
-    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
-}
-
-// The contrast ratio of two colours, from 1 (the same) to 21 (black on
-// white), as the accessibility guidelines reckon it.
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 constexpr int kSample = 16;
 constexpr int kLegendGap = 12;
@@ -57,7 +38,7 @@ std::vector<QColor> distinctColours(int count, const QColor &background)
         QColor c = QColor::fromHsl(hue, 210, lightness);
         // Yellows and greens are light by nature: moved away from the
         // background until they read against it.
-        while (contrastRatio(c, background) < 3.0 && lightness > 0 && lightness < 255) {
+        while (contrastRatio(c, background) < kMarkContrast && lightness > 0 && lightness < 255) {
             lightness = std::clamp(lightness + (darkBackground ? 8 : -8), 0, 255);
             c = QColor::fromHsl(hue, 210, lightness);
         }
