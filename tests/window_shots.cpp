@@ -9,6 +9,7 @@
 #include "core/scoring.h"
 #include "ui/appearance.h"
 #include "ui/graphwindow.h"
+#include "ui/livetablewindow.h"
 #include "ui/gridgestures.h"
 #include "ui/mainwindow.h"
 #include "ui/stringgrid.h"
@@ -125,6 +126,12 @@ int main(int argc, char *argv[])
         shotGraph.showFromMainWindow();
         settle();
         ok &= save(shotGraph.grab(), out.filePath(prefix + QStringLiteral("graph.png")));
+        // The live table's window, served on the loopback address only.
+        LiveTableWindow live(game);
+        if (live.start(velmora::live::Endpoint{QHostAddress(QHostAddress::LocalHost), 0})) {
+            settle();
+            ok &= save(live.grab(), out.filePath(prefix + QStringLiteral("live-table.png")));
+        }
         return ok ? 0 : 1;
     }
     host.resize(1100, 620);
