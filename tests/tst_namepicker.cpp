@@ -5,6 +5,7 @@
 #include "ui/namepicker.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QtTest>
 
 using velmora::Game;
@@ -56,6 +57,8 @@ private slots:
     void escapeInEachQuestion();
     void refusalsUseTheErrorIcon();
     void picksAgainFromTheTakerAfterARefusal();
+    void namesShownWhole_data();
+    void namesShownWhole();
 };
 
 void TestNamePicker::builtState()
@@ -427,6 +430,43 @@ void TestNamePicker::picksAgainFromTheTakerAfterARefusal()
     QCOMPARE(seam.entries("picker").size(), 2);
     QVERIFY(seam.entries("picker").first().startsWith(kTaker));
     QCOMPARE((QList<int>{game.TPRENEUR, game.TAPPELE}), (QList<int>{5, 1}));
+}
+
+void TestNamePicker::namesShownWhole_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("widens");
+    QTest::newRow("ordinary names") << QStringList{"Anne", "Bruno", "Frédérique-Marie"} << false;
+    QTest::newRow("a long name") << QStringList{"Anne", "Marie-Frédérique de La Tour d'Auvergne"} << true;
+    QTest::newRow("seven long names")
+        << QStringList{"Anne-Charlotte Duval", "Bruno", "Claire", "Denis", "Emma", "Fanny",
+                       "Gilles-Emmanuel de Saint-Exupéry"}
+        << true;
+}
+
+// Every name reads whole in the list, however long: the list and the window
+// grow for a long one, and keep their size otherwise.
+void TestNamePicker::namesShownWhole()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, widens);
+    Game game;
+    TFormQui picker(game);
+    picker.ListBox1->clear();
+    picker.ListBox1->addItems(names);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    const QFontMetrics metrics(picker.ListBox1->font());
+    for (const QString &name : names)
+        QVERIFY2(metrics.horizontalAdvance(name) < picker.ListBox1->viewport()->width() -
+                                                       picker.ListBox1->verticalScrollBar()->sizeHint().width(),
+                 qPrintable(name));
+    QCOMPARE(picker.width() > 317, widens);
+    QCOMPARE(picker.ListBox1->width() - 185, picker.width() - 317);
+    // The buttons stay side by side in the middle of the window.
+    QCOMPARE(picker.OKBtn->x(), 80 + (picker.width() - 317) / 2);
+    QCOMPARE(picker.CancelBtn->x(), 162 + (picker.width() - 317) / 2);
+    picker.hide();
 }
 
 int main(int argc, char *argv[])

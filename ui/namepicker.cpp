@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -86,8 +87,28 @@ void TFormQui::setQuestion(const QString &question)
     setWindowTitle(velmora::msg(velmora::Msg::rstitrequestion, {question}));
 }
 
+void TFormQui::fitToNames()
+{
+    // Laid out for names of ordinary length; a longer one is shown whole,
+    // the list and the window growing around it as far as the screen allows.
+    constexpr int kWidth = 317;
+    constexpr int kListWidth = 185;
+    const int needed = ListBox1->sizeHintForColumn(0) + 2 * ListBox1->frameWidth() +
+                       ListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox1) + 4;
+    int extra = std::max(0, needed - kListWidth);
+    if (const QScreen *s = screen())
+        extra = std::min(extra, std::max(0, s->availableGeometry().width() - kWidth - 40));
+    setFixedSize(kWidth + extra, 214);
+    Bevel1->setGeometry(8, 8, 300 + extra, 161);
+    Label1->setGeometry(40 + extra / 2, 24, 237, 17);
+    ListBox1->setGeometry(66, 48, kListWidth + extra, 112);
+    OKBtn->setGeometry(80 + extra / 2, 176, 77, 27);
+    CancelBtn->setGeometry(162 + extra / 2, 176, 77, 27);
+}
+
 void TFormQui::showEvent(QShowEvent *event)
 {
+    fitToNames();
     QDialog::showEvent(event);
     // A line already chosen (the taker again for the partner) stays chosen
     // and current; otherwise the first line is current but not chosen, so

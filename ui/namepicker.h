@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Widens the list, and the window around it, to the widest name.
+    void fitToNames();
     velmora::Game &game_;
 };
 
