@@ -108,8 +108,13 @@ GameHistory::GameHistory(velmora::Game &game, QObject *parent) : QObject(parent)
 }
 
 // The steps forgotten as the program ends are no change of the game: the
-// game keeps its state, and its recovery file, as they are.
-GameHistory::~GameHistory() { disconnect(&stack_, nullptr, this, nullptr); }
+// game keeps its state, and its recovery file, as they are, and nobody
+// watching the steps (the window's mark of changes) hears of them.
+GameHistory::~GameHistory()
+{
+    disconnect(&stack_, nullptr, this, nullptr);
+    stack_.blockSignals(true);
+}
 
 DealSlot GameHistory::slot(int k, const QString &counter) const
 {
