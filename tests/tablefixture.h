@@ -5,6 +5,7 @@
 
 #include "scripteddialogs.h"
 #include "ui/mainwindow.h"
+#include "ui/namepicker.h"
 #include "ui/scoredialog.h"
 
 #include <QDir>
@@ -15,6 +16,26 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+
+// The windows that adding a deal goes through, created and tied together as
+// at start-up.
+struct TableWindows {
+    velmora::Game game;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tformcalc> formcalc;
+    std::unique_ptr<TFormQui> picker;
+
+    explicit TableWindows(const QStringList &commandLine = {})
+    {
+        form = std::make_unique<TForm1>(game, commandLine);
+        formcalc = std::make_unique<Tformcalc>(game, *form->Edit13);
+        picker = std::make_unique<TFormQui>(game);
+        form->setScoreDialog(formcalc.get());
+        formcalc->setNamePicker(picker.get());
+    }
+    TForm1 &f() const { return *form; }
+};
 
 // A scratch working directory for one test: the program's files (settings,
 // recovery file, export) land there, and the former one comes back after.

@@ -30,21 +30,8 @@ using velmora::Game;
 namespace {
 
 // The windows that adding a deal goes through, tied together as at start.
-struct Program {
-    Game game;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<Tformcalc> formcalc;
-    std::unique_ptr<TFormQui> picker;
-
-    explicit Program(const QStringList &commandLine = {})
-    {
-        form = std::make_unique<TForm1>(game, commandLine);
-        formcalc = std::make_unique<Tformcalc>(game, *form->Edit13);
-        picker = std::make_unique<TFormQui>(game);
-        form->setScoreDialog(formcalc.get());
-        formcalc->setNamePicker(picker.get());
-    }
-    TForm1 &f() const { return *form; }
+struct Program : TableWindows {
+    using TableWindows::TableWindows;
     GameFiles &files() const { return form->gameFiles(); }
     // The title as the desktop shows it, the mark of changes in place.
     QString shownTitle() const

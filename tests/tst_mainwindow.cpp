@@ -39,21 +39,8 @@ const QColor kRed(238, 0, 0);
 const QColor kBlue(0, 0, 255);
 
 // The windows of the program, created and tied together as at start-up.
-struct Program {
-    Game game;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<Tformcalc> formcalc;
-    std::unique_ptr<TFormQui> picker;
-
-    explicit Program(const QStringList &commandLine = {})
-    {
-        form = std::make_unique<TForm1>(game, commandLine);
-        formcalc = std::make_unique<Tformcalc>(game, *form->Edit13);
-        picker = std::make_unique<TFormQui>(game);
-        form->setScoreDialog(formcalc.get());
-        formcalc->setNamePicker(picker.get());
-    }
-    TForm1 &f() const { return *form; }
+struct Program : TableWindows {
+    using TableWindows::TableWindows;
     QStringList gridRow(int row) const
     {
         QStringList out;
