@@ -180,7 +180,7 @@ void BM_OpenStatistics(benchmark::State &state)
         t.clock.start();
         QTest::mouseClick(t.f().BitBtn2, Qt::LeftButton);
         state.SetIterationTime(t.stop());
-        t.w.FormStat.hide();
+        t.w.FormStat().hide();
         settle();
     }
 }

@@ -32,7 +32,7 @@ struct TableWindows {
         formcalc = std::make_unique<Tformcalc>(game, *form->Edit13);
         picker = std::make_unique<TFormQui>(game);
         form->setScoreDialog(formcalc.get());
-        formcalc->setNamePicker(picker.get());
+        formcalc->setNamePicker([this] { return picker.get(); });
     }
     TForm1 &f() const { return *form; }
 };

@@ -276,8 +276,8 @@ void TestAccessibility::everyFocusableControlIsNamed()
         w.Form1.dealerDisplay().chooseAction()->trigger();
     } else if (window == "statistics") {
         w.Form1.BitBtn2Click();
-        QVERIFY(w.FormStat.isVisible());
-        unnamed = unnamedControls(&w.FormStat);
+        QVERIFY(w.FormStat().isVisible());
+        unnamed = unnamedControls(&w.FormStat());
     } else if (window == "graph") {
         w.Form1.BitBtn5Click();
         QVERIFY(w.FormGraph.isVisible());
@@ -421,7 +421,7 @@ void TestAccessibility::namesTellTheControlsApart()
     w.Form1.show();
     QWidget *root = &w.Form1;
     if (control.contains(QLatin1Char('/'))) {
-        root = control.startsWith(QStringLiteral("formcalc")) ? static_cast<QWidget *>(&w.formcalc) : &w.FormStat;
+        root = control.startsWith(QStringLiteral("formcalc")) ? static_cast<QWidget *>(&w.formcalc()) : &w.FormStat();
         control = control.section(QLatin1Char('/'), 1);
     }
     auto *widget = root->findChild<QWidget *>(control);
@@ -627,8 +627,8 @@ void TestAccessibility::namesSpeakTheTranslation()
     QCOMPARE(nameOf(f.scoreField(4)), QStringLiteral("Total for player 4"));
     QCOMPARE(nameOf(f.Edit13), QStringLiteral("Deals played"));
     QCOMPARE(nameOf(f.SpeedButton1), QStringLiteral("Players sitting out each deal: 1"));
-    QCOMPARE(nameOf(w.formcalc.SpeedButton8), QStringLiteral("Number of oudlers: 1"));
-    QCOMPARE(w.FormQui.windowTitle(), QStringLiteral("Who was the taker? — Select the name"));
+    QCOMPARE(nameOf(w.formcalc().SpeedButton8), QStringLiteral("Number of oudlers: 1"));
+    QCOMPARE(w.FormQui().windowTitle(), QStringLiteral("Who was the taker? — Select the name"));
     QVERIFY(unnamedControls(&f).isEmpty());
 }
 

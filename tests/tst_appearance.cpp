@@ -207,14 +207,14 @@ void TestAppearance::coloursReadInEveryLook()
     ProgramWindows w(game, {dir_.filePath(QStringLiteral("jeudi.vms"))});
     w.Form1.show();
     // A deal lost by the attack: the results in both colours.
-    Tformcalc &dialog = w.formcalc;
+    Tformcalc &dialog = w.formcalc();
     dialog.show();
     dialog.Edit1->setText(QStringLiteral("30"));
     QTest::mouseClick(dialog.BitBtn4, Qt::LeftButton);
     QVERIFY(dialog.Edit3->text().startsWith(QLatin1Char('-')));
-    w.FormQui.show();
+    w.FormQui().show();
     w.FormGraph.showFromMainWindow();
-    w.FormStat.showFromMainWindow();
+    w.FormStat().showFromMainWindow();
     w.Form2.MenuItem12Click();
     w.PostIt.setLines({QStringLiteral("Détail du score 1")});
     w.PostIt.show();
@@ -230,7 +230,7 @@ void TestAppearance::coloursReadInEveryLook()
     QCOMPARE(isDark(dialog.palette()), dark);
 
     Failures f;
-    for (QWidget *window : std::initializer_list<QWidget *>{&w.Form1, &dialog, &w.FormQui, &w.FormGraph, &w.FormStat,
+    for (QWidget *window : std::initializer_list<QWidget *>{&w.Form1, &dialog, &w.FormQui(), &w.FormGraph, &w.FormStat(),
                                                             &w.Form2, &w.PostIt, &season})
         checkControls(window, f);
     checkGraph(w.FormGraph, f);

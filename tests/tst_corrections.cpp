@@ -337,8 +337,8 @@ void TestCorrections::editTheLastDealWhenNoRowIsCurrent()
     // Cancelling the correction changes nothing, and the next new deal
     // starts from fresh entries.
     QCOMPARE(t.game.LESPARTIES[2].POINTS, 50);
-    QVERIFY(!t.w.formcalc.OKBtn->isEnabled());
-    QCOMPARE(t.w.formcalc.Edit1->text(), QStringLiteral("0"));
+    QVERIFY(!t.w.formcalc().OKBtn->isEnabled());
+    QCOMPARE(t.w.formcalc().Edit1->text(), QStringLiteral("0"));
     QCOMPARE(t.f().MenuItemAnnuler->text(), QStringLiteral("Annuler l'ajout de la donne 2"));
 }
 

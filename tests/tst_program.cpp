@@ -178,9 +178,9 @@ void TestProgram::windowsReachedFromTheMainWindow()
     QVERIFY(seam.log.isEmpty());
 
     QTest::mouseClick(w.Form1.BitBtn2, Qt::LeftButton);
-    QVERIFY(w.FormStat.isVisible());
-    QCOMPARE(w.FormStat.cellText(1, 0), QStringLiteral("Anne"));
-    QCOMPARE(w.FormStat.cellText(1, 1), QString::number(game.JOUEUR[1].TOTAL));
+    QVERIFY(w.FormStat().isVisible());
+    QCOMPARE(w.FormStat().cellText(1, 0), QStringLiteral("Anne"));
+    QCOMPARE(w.FormStat().cellText(1, 1), QString::number(game.JOUEUR[1].TOTAL));
 
     QTest::mouseClick(w.Form1.BitBtn5, Qt::LeftButton);
     QVERIFY(w.FormGraph.isVisible());
@@ -278,15 +278,15 @@ void TestProgram::aWholeDealFromTheKeyboard()
     seam.modalSteps = {
         [&](QDialog &d) {
             QVERIFY(waitActive(d));
-            QCOMPARE(QApplication::focusWidget(), w.formcalc.Edit1);
-            QCOMPARE(w.formcalc.Edit1->selectedText(), QStringLiteral("0"));
+            QCOMPARE(QApplication::focusWidget(), w.formcalc().Edit1);
+            QCOMPARE(w.formcalc().Edit1->selectedText(), QStringLiteral("0"));
             QVERIFY(keyboard::type(QStringLiteral("45")));
             QVERIFY(keyboard::alt(Qt::Key_F));
             QVERIFY(keyboard::alt(Qt::Key_S));
             QVERIFY(keyboard::alt(Qt::Key_U));
             QVERIFY(keyboard::alt(Qt::Key_C));
             strokes += 6;
-            QTRY_COMPARE(QApplication::focusWidget(), w.formcalc.OKBtn);
+            QTRY_COMPARE(QApplication::focusWidget(), w.formcalc().OKBtn);
             QVERIFY(keyboard::press(Qt::Key_Return));
             ++strokes;
         },
@@ -305,7 +305,7 @@ void TestProgram::aWholeDealFromTheKeyboard()
     };
     QVERIFY(keyboard::alt(Qt::Key_A));
     ++strokes;
-    QTRY_VERIFY(seam.modalSteps.empty() && !w.formcalc.isVisible());
+    QTRY_VERIFY(seam.modalSteps.empty() && !w.formcalc().isVisible());
     QVERIFY2(seam.unexpected.isEmpty(), qPrintable(seam.unexpected.join('\n')));
     QVERIFY(seam.entries(QStringLiteral("tell")).isEmpty());
     QCOMPARE(strokes, 12);

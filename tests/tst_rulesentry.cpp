@@ -38,7 +38,7 @@ struct Table {
         game.NOMBRE = static_cast<std::uint8_t>(nombre);
         game.REGLES = rules;
         counter.setText(QStringLiteral("0"));
-        dialog.setNamePicker(&picker);
+        dialog.setNamePicker([this] { return &picker; });
     }
 };
 

@@ -115,7 +115,7 @@ struct Table {
         game.NOMBRE = static_cast<std::uint8_t>(nombre);
         game.MORTS = static_cast<std::uint8_t>(morts);
         counter.setText(QStringLiteral("0"));
-        dialog.setNamePicker(&picker);
+        dialog.setNamePicker([this] { return &picker; });
     }
     QList<int> totals() const
     {

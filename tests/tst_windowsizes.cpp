@@ -188,16 +188,16 @@ void TestWindowSizes::everyWindowFits()
     if (window == QLatin1String("main")) {
         shown = &w.Form1;
     } else if (window == QLatin1String("score dialog")) {
-        w.formcalc.Edit1->setText(QStringLiteral("30"));
-        QTest::mouseClick(w.formcalc.BitBtn4, Qt::LeftButton);
-        shown = &w.formcalc;
+        w.formcalc().Edit1->setText(QStringLiteral("30"));
+        QTest::mouseClick(w.formcalc().BitBtn4, Qt::LeftButton);
+        shown = &w.formcalc();
     } else if (window == QLatin1String("picker")) {
-        w.FormQui.ListBox1->clear();
-        w.FormQui.ListBox1->addItems({QStringLiteral("Frédérique-Marie"), QStringLiteral("Anne-Sophie")});
-        shown = &w.FormQui;
+        w.FormQui().ListBox1->clear();
+        w.FormQui().ListBox1->addItems({QStringLiteral("Frédérique-Marie"), QStringLiteral("Anne-Sophie")});
+        shown = &w.FormQui();
     } else if (window == QLatin1String("statistics")) {
-        w.FormStat.showFromMainWindow();
-        shown = &w.FormStat;
+        w.FormStat().showFromMainWindow();
+        shown = &w.FormStat();
     } else if (window == QLatin1String("graph")) {
         w.FormGraph.showFromMainWindow();
         shown = &w.FormGraph;

@@ -100,9 +100,10 @@ void DealerDisplay::showMenu(int seat, const QPoint &at)
 
 void DealerDisplay::chooseDealer()
 {
-    if (!picker_ || !tableIsSet())
+    TFormQui *const picker = picker_ ? picker_() : nullptr;
+    if (!picker || !tableIsSet())
         return;
-    const int seat = velmora::askDealer(game_, *picker_, velmora::nextDealer(game_));
+    const int seat = velmora::askDealer(game_, *picker, velmora::nextDealer(game_));
     if (seat != 0)
         makeDealer(seat);
 }

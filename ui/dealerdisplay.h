@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class GameHistory;
 class QAction;
@@ -33,8 +34,9 @@ public:
     DealerDisplay(velmora::Game &game, GameHistory &history, QWidget &window, const NameFields &names,
                   QWidget *client, QLabel *counterCaption);
 
-    // The picker that asks "Qui donne ?"; nothing is asked while it is unset.
-    void setNamePicker(TFormQui *picker) { picker_ = picker; }
+    // Where the picker that asks "Qui donne ?" comes from (it may be made
+    // when first asked for); nothing is asked while it is unset.
+    void setNamePicker(std::function<TFormQui *()> picker) { picker_ = std::move(picker); }
 
     // "Choisir le donneur..." (Ctrl+D) and "Tout le monde passe" (Ctrl+T).
     QAction *chooseAction() const { return choose_; }
@@ -69,7 +71,7 @@ private:
     velmora::Game &game_;
     GameHistory &history_;
     NameFields names_;
-    TFormQui *picker_ = nullptr;
+    std::function<TFormQui *()> picker_;
     QLabel *label_;
     QAction *choose_;
     QAction *pass_;

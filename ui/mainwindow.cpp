@@ -370,7 +370,7 @@ void TForm1::setScoreDialog(Tformcalc *dialog)
     };
 }
 
-void TForm1::setNamePicker(TFormQui *picker) { dealer_->setNamePicker(picker); }
+void TForm1::setNamePicker(std::function<TFormQui *()> picker) { dealer_->setNamePicker(std::move(picker)); }
 
 void TForm1::refreshDealer()
 {
@@ -788,7 +788,7 @@ void TForm1::workOutTableSize()
 // it (ui/replaydisplay.cpp).
 void TForm1::BitBtn4Click()
 {
-    if (!formcalc_)
+    if (!scoreDialog())
         return;
     workOutTableSize();
     const std::int64_t next = std::int64_t{velmora::wholeNumberOrZero(Edit13->text().toStdString())} + 1;
@@ -808,7 +808,7 @@ int TForm1::dealToEdit() const
 void TForm1::MenuItemModifierClick()
 {
     const int k = dealToEdit();
-    if (!formcalc_ || k == 0)
+    if (k == 0 || !scoreDialog())
         return;
     if (!game_.LESPARTIES[static_cast<std::size_t>(k)].VISIBLE) {
         velmora::dialogs().tell(this, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur),

@@ -53,7 +53,8 @@ public:
     using Rows = std::vector<std::optional<velmora::SeatTotals>>;
 
     // The score entry dialog opened by "Ajouter un score"; created after
-    // this window. The deals it stores go through the game's history.
+    // this window, or when first needed through `hooks.makeScoreDialog`.
+    // The deals it stores go through the game's history.
     void setScoreDialog(Tformcalc *dialog);
 
     // The changes made to the game during this run, for undo and redo.
@@ -64,8 +65,8 @@ public:
 
     // Who deals next, and the commands that move the deal.
     DealerDisplay &dealerDisplay() { return *dealer_; }
-    // The name picker, which also asks who deals.
-    void setNamePicker(TFormQui *picker);
+    // Where the name picker comes from, which also asks who deals.
+    void setNamePicker(std::function<TFormQui *()> picker);
 
     // Cancels deal k (a row of the deals grid): the deal leaves the game at
     // once and the game is shown scored again. A row without a deal, or a
@@ -88,6 +89,9 @@ public:
         std::function<void()> localHelp;       // double click on the link
         std::function<void()> rulesPage;       // "règle du tarot (web)"
         std::function<void()> about;           // "A propos de..."
+        // Makes the score entry dialog, the first time a deal is entered,
+        // and hands it to setScoreDialog.
+        std::function<void()> makeScoreDialog;
         // Mouse events on the deals grid, positions in the grid's viewport.
         std::function<void(QMouseEvent *)> gridMouseDown;
         std::function<void(QMouseEvent *)> gridMouseUp;
@@ -260,6 +264,12 @@ private:
 
     velmora::Game &game_;
     Tformcalc *formcalc_ = nullptr;
+    Tformcalc *scoreDialog()
+    {
+        if (!formcalc_ && hooks.makeScoreDialog)
+            hooks.makeScoreDialog();
+        return formcalc_;
+    }
     GameHistory *history_ = nullptr;
     GameRecovery *recovery_ = nullptr;
     GameFiles *files_ = nullptr;

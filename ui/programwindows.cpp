@@ -13,22 +13,17 @@
 
 ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLine)
     : Form1(game, commandLine),
-      formcalc(game, *Form1.Edit13),
-      FormQui(game),
       FormGraph(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt),
-      FormStat(game, Form1.StringGrid1),
       game_(game),
       gestures_(game, Form1.StringGrid1, &PostIt)
 {
     gestures_.setCancelCommand([this](int k) { Form1.cancelDeal(k); });
     gestures_.watchGridKeys();
-    Form1.setScoreDialog(&formcalc);
-    formcalc.setNamePicker(&FormQui);
-    Form1.setNamePicker(&FormQui);
-    formcalc.helpCommand = [this] { Form1.HelpBtn1Click(); };
+    Form1.setNamePicker([this] { return &FormQui(); });
 
     TForm1::Hooks &h = Form1.hooks;
-    h.showStatistics = [this] { FormStat.showFromMainWindow(); };
+    h.makeScoreDialog = [this] { formcalc(); };
+    h.showStatistics = [this] { FormStat().showFromMainWindow(); };
     h.showGraph = [this] { FormGraph.showFromMainWindow(); };
     h.showSeason = [this] { season().showFromMainWindow(); };
     h.help = [this] { velmora::OUVRIRURL(&Form1, velmora::helpPageName()); };
@@ -47,6 +42,49 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
         if (window != &Form1)
             window->setAttribute(Qt::WA_QuitOnClose, false);
     }
+}
+
+namespace {
+
+// A window made after start-up: closing it leaves the program running, as
+// the windows made at start do.
+template <typename Window>
+Window &madeLater(std::unique_ptr<Window> &window)
+{
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    return *window;
+}
+
+}  // namespace
+
+Tformcalc &ProgramWindows::formcalc()
+{
+    if (!formcalc_) {
+        formcalc_ = std::make_unique<Tformcalc>(game_, *Form1.Edit13);
+        formcalc_->setNamePicker([this] { return &FormQui(); });
+        formcalc_->helpCommand = [this] { Form1.HelpBtn1Click(); };
+        Form1.setScoreDialog(formcalc_.get());
+        madeLater(formcalc_);
+    }
+    return *formcalc_;
+}
+
+TFormQui &ProgramWindows::FormQui()
+{
+    if (!picker_) {
+        picker_ = std::make_unique<TFormQui>(game_);
+        madeLater(picker_);
+    }
+    return *picker_;
+}
+
+TFormStat &ProgramWindows::FormStat()
+{
+    if (!stat_) {
+        stat_ = std::make_unique<TFormStat>(game_, Form1.StringGrid1);
+        madeLater(stat_);
+    }
+    return *stat_;
 }
 
 LiveTableWindow &ProgramWindows::liveTable()

@@ -19,21 +19,23 @@ namespace velmora {
 class Game;
 }
 
-// The program's seven windows, each created once, in this order: the main
-// window first (which may restore the last game before anything else
-// exists), then the score entry dialog, the name picker, the note, the graph,
-// the statistics and the about box. They live until the program ends.
+// The program's windows, each created once: the main window first (which
+// may restore the last game before anything else exists), then the note,
+// the graph and the about box. The score entry dialog, the name picker and
+// the statistics are made the first time they are asked for, so that the
+// program is at the table sooner. They live until the program ends.
 class ProgramWindows {
 public:
     ProgramWindows(velmora::Game &game, const QStringList &commandLine);
 
     TForm1 Form1;
-    Tformcalc formcalc;
-    TFormQui FormQui;
     TPostIt PostIt;
     TFormGraph FormGraph;
-    TFormStat FormStat;
     TForm2 Form2;
+
+    Tformcalc &formcalc();
+    TFormQui &FormQui();
+    TFormStat &FormStat();
 
     // The season window, made the first time it is asked for: a program
     // that never looks at the season pays nothing for it at start.
@@ -44,8 +46,11 @@ public:
     LiveTableWindow &liveTable();
 
 private:
-    const velmora::Game &game_;
+    velmora::Game &game_;
     GridGestures gestures_;
+    std::unique_ptr<TFormQui> picker_;
+    std::unique_ptr<Tformcalc> formcalc_;
+    std::unique_ptr<TFormStat> stat_;
     std::unique_ptr<TFormSaison> season_;
     // Gone first: the table stops before the windows it follows.
     std::unique_ptr<LiveTableWindow> live_;

@@ -545,7 +545,8 @@ void Tformcalc::OKBtnClick()
         known.dead1 = dead.first;
         known.dead2 = dead.second;
     }
-    if (!picker_ || !velmora::askRoles(game_, *picker_, this, known))
+    TFormQui *const picker = picker_ ? picker_() : nullptr;
+    if (!picker || !velmora::askRoles(game_, *picker, this, known))
         return;
 
     StoredDeal stored;

@@ -27,8 +27,9 @@ public:
     // advances to its own number.
     Tformcalc(velmora::Game &game, QLineEdit &dealsCounter, QWidget *parent = nullptr);
 
-    // The picker that asks the roles; created after this dialog.
-    void setNamePicker(TFormQui *picker) { picker_ = picker; }
+    // Where the picker that asks the roles comes from: it may be made the
+    // first time it is asked for.
+    void setNamePicker(std::function<TFormQui *()> picker) { picker_ = std::move(picker); }
 
     // "aide": the main window's help command.
     std::function<void()> helpCommand;
@@ -149,6 +150,6 @@ private:
 
     velmora::Game &game_;
     QLineEdit &dealsCounter_;
-    TFormQui *picker_ = nullptr;
+    std::function<TFormQui *()> picker_;
     std::optional<int> editedDeal_;
 };
