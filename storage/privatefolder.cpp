@@ -5,6 +5,7 @@
 #include "storage/savefile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -55,6 +56,19 @@ std::unique_ptr<QLockFile> ownerLock(const QString &path)
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     return lock;
+}
+
+QStringList filesNamed(const QString &folder, QStringView prefix, QStringView suffix)
+{
+    QStringList names;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QString name = entries.nextFileInfo().fileName();
+        if (name.size() >= prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix))
+            names << name;
+    }
+    names.sort();
+    return names;
 }
 
 QString asideFolder(const QString &folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,12 @@ std::optional<QString> makePrivateFolder(const QString &folder);
 // long as the file at `path` is its own: stale only once that program is
 // gone, however long ago. Not taken yet.
 std::unique_ptr<QLockFile> ownerLock(const QString &path);
+
+// The files of `folder`, hidden ones and links included, whose name begins
+// with `prefix` and ends with `suffix`, in name order. The names are compared
+// as they are: the state folder is read at every start, and a wildcard
+// pattern would be built and compiled for each reading.
+QStringList filesNamed(const QString &folder, QStringView prefix, QStringView suffix = {});
 
 // Where a folder of the state folder keeps what it sets aside: copies and
 // journals no longer offered nor played back, which a start never removes.

@@ -135,8 +135,7 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
 
     const QDir dir(folder_);
     // Locks whose window died before it wrote a copy: nothing to offer.
-    for (const QString &name : dir.entryList({kCopyPrefix + QLatin1Char('*') + kCopySuffix + kLockSuffix},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : filesNamed(folder_, kCopyPrefix, kCopySuffix + kLockSuffix)) {
         const QString copy = dir.filePath(name.chopped(kLockSuffix.size()));
         bool exists = false;
         lstatOf(copy, exists);
@@ -147,9 +146,11 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
 
     // Half-written copies of windows killed while writing: only the copy
     // that was complete counts.
-    for (const QString &name : dir.entryList({QLatin1Char('.') + kCopyPrefix + QLatin1Char('*') + kCopySuffix +
-                                              QStringLiteral(".*")},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString halfWritten = QLatin1Char('.') + kCopyPrefix;
+    for (const QString &name : filesNamed(folder_, halfWritten)) {
+        // ".reprise-NAME.vms.XXXXXX": the copy's name, then the writer's own.
+        if (name.indexOf(kCopySuffix + QLatin1Char('.'), halfWritten.size()) < 0)
+            continue;
         const QString copy = dir.filePath(name.mid(1).section(QLatin1Char('.'), 0, -2));
         auto lock = ownerLock(copy);
         if (copy != copyPath_ && lock->tryLock(0))
@@ -157,8 +158,8 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
     }
 
     std::vector<LeftCopy> copies;
-    for (const QFileInfo &info : dir.entryInfoList({kCopyPrefix + QLatin1Char('*') + kCopySuffix},
-                                                   QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : filesNamed(folder_, kCopyPrefix, kCopySuffix)) {
+        const QFileInfo info(dir.filePath(name));
         if (info.isSymLink() || info.absoluteFilePath() == copyPath_)
             continue;
         copies.push_back({info.absoluteFilePath(), {}, info.lastModified()});

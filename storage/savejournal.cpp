@@ -184,8 +184,7 @@ QStringList playBackInterruptedSaves(const QString &onlyFile, const QString &fol
         return putBackFiles;
     const QByteArray only =
         onlyFile.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(onlyFile).canonicalFilePath());
-    for (const QString &name : dir.entryList({kJournalPrefix + QLatin1Char('*') + kJournalSuffix},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : filesNamed(folder, kJournalPrefix, kJournalSuffix)) {
         const QString journal = dir.filePath(name);
         auto lock = ownerLock(journal);
         // Its program still runs: its save is going on.
@@ -216,8 +215,7 @@ QStringList playBackInterruptedSaves(const QString &onlyFile, const QString &fol
     }
     // Journals cut while being written, by a program now gone: the file
     // itself was never touched.
-    for (const QString &name : dir.entryList({QLatin1Char('.') + kJournalPrefix + QLatin1Char('*')},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString &name : filesNamed(folder, QLatin1Char('.') + kJournalPrefix)) {
         const QString journal = dir.filePath(name.mid(1).section(QLatin1Char('.'), 0, -2));
         auto lock = ownerLock(journal);
         if (lock->tryLock(0))
