@@ -1,8 +1,8 @@
 // Start-up of the program to an idle event loop with a game named on the
 // command line, against an empty Qt main window started the same way: the
-// time and peak memory with 1,000 deals, and the processor time and peak
-// memory with 50 deals, which may be at most 1.4 and 1.3 times the empty
-// window's.
+// time and peak memory with 1,000 deals (the time at most 1.6 times the
+// empty window's), and the processor time and peak memory with 50 deals,
+// which may be at most 1.4 and 1.3 times the empty window's.
 #include "benchgames.h"
 #include "childprocess.h"
 #include "core/game.h"
@@ -39,31 +39,32 @@ std::optional<velmora::bench::ProcessCost> runToIdle(const std::vector<std::stri
                                               "HOME=" + workDir->path().toStdString()});
 }
 
-void measure(benchmark::State &state, const std::vector<std::string> &args)
+// The program with a game of a long season (1,000 deals) and the empty
+// window, one after the other in each round, so that what else the machine
+// does weighs on both alike: the time from the start to the end, and the
+// peak memory.
+void BM_StartUpWith1000DealsSideBySide(benchmark::State &state)
 {
-    long peak = 0;
+    std::vector<double> wallEmpty, wallVelmora, peakEmpty, peakVelmora;
     for (auto _ : state) {
-        const auto cost = runToIdle(args);
-        if (!cost) {
-            state.SkipWithError("the program did not start and end cleanly");
+        const auto empty = runToIdle({VELMORA_EMPTY_WINDOW_PATH});
+        const auto velmora = runToIdle({VELMORA_PATH, gamePath.toStdString()});
+        if (!empty || !velmora) {
+            state.SkipWithError("a program did not start and end cleanly");
             return;
         }
-        peak = std::max(peak, static_cast<long>(cost->peakKiB));
+        wallEmpty.push_back(empty->wallMs);
+        wallVelmora.push_back(velmora->wallMs);
+        peakEmpty.push_back(empty->peakKiB / 1024.0);
+        peakVelmora.push_back(velmora->peakKiB / 1024.0);
     }
-    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    using velmora::bench::median;
+    state.counters["ms_empty"] = median(wallEmpty);
+    state.counters["ms_velmora"] = median(wallVelmora);
+    state.counters["peak_empty_MiB"] = median(peakEmpty);
+    state.counters["peak_velmora_MiB"] = median(peakVelmora);
 }
-
-void BM_EmptyQtWindowStart(benchmark::State &state)
-{
-    measure(state, {VELMORA_EMPTY_WINDOW_PATH});
-}
-BENCHMARK(BM_EmptyQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-
-void BM_VelmoraStartWith1000Deals(benchmark::State &state)
-{
-    measure(state, {VELMORA_PATH, gamePath.toStdString()});
-}
-BENCHMARK(BM_VelmoraStartWith1000Deals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_StartUpWith1000DealsSideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 // The program with a game of an evening (50 deals) and the empty window,
 // one after the other in each round: processor time and peak memory.
@@ -101,14 +102,15 @@ int main(int argc, char **argv)
         return 1;
     gamePath = writeGame(QStringLiteral("mille.vms"), 1000);
     shortGamePath = writeGame(QStringLiteral("soiree.vms"), 50);
-    const std::string sideBySide = "BM_StartUpWith50DealsSideBySide";
+    const std::string season = "BM_StartUpWith1000DealsSideBySide";
+    const std::string evening = "BM_StartUpWith50DealsSideBySide";
     return velmora::bench::runWithRatios(
         argc, argv,
-        {{"start-up with 1,000 deals / empty Qt main window", "BM_VelmoraStartWith1000Deals", "BM_EmptyQtWindowStart"},
-         {"peak memory of that start-up / empty Qt main window", "BM_VelmoraStartWith1000Deals",
-          "BM_EmptyQtWindowStart", 0, "peak_MiB"},
-         {"start-up with 50 deals / empty Qt main window, processor time", sideBySide, sideBySide, 1.4,
-          "cpu_velmora_ms", "cpu_empty_ms"},
-         {"start-up with 50 deals / empty Qt main window, peak memory", sideBySide, sideBySide, 1.3, "peak_velmora_MiB",
+        {{"start-up with 1,000 deals / empty Qt main window", season, season, 1.6, "ms_velmora", "ms_empty"},
+         {"peak memory of that start-up / empty Qt main window", season, season, 0, "peak_velmora_MiB",
+          "peak_empty_MiB"},
+         {"start-up with 50 deals / empty Qt main window, processor time", evening, evening, 1.4, "cpu_velmora_ms",
+          "cpu_empty_ms"},
+         {"start-up with 50 deals / empty Qt main window, peak memory", evening, evening, 1.3, "peak_velmora_MiB",
           "peak_empty_MiB"}});
 }

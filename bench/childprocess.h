@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ namespace velmora::bench {
 struct ProcessCost {
     double cpuMs = 0;   // user + system time
     double peakKiB = 0; // largest resident set
+    double wallMs = 0;  // from the spawn to the end
 };
 
 // `env` replaces the environment; nothing when the program could not start
@@ -47,6 +49,7 @@ inline std::optional<ProcessCost> runProcess(const std::vector<std::string> &arg
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    const auto started = std::chrono::steady_clock::now();
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
@@ -58,7 +61,8 @@ inline std::optional<ProcessCost> runProcess(const std::vector<std::string> &arg
     const auto ms = [](const timeval &t) {
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
-    return ProcessCost{ms(usage.ru_utime) + ms(usage.ru_stime), static_cast<double>(usage.ru_maxrss)};
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - started;
+    return ProcessCost{ms(usage.ru_utime) + ms(usage.ru_stime), static_cast<double>(usage.ru_maxrss), wall.count()};
 }
 
 namespace launcher {
