@@ -289,8 +289,8 @@ void TestAccessibility::everyFocusableControlIsNamed()
         w.Form1.MenuItemApercu->trigger();
         QVERIFY(e.seam.entries(QStringLiteral("modal")).last() != QStringLiteral("formcalc"));
     } else if (window == "about box") {
-        w.Form2.MenuItem12Click();
-        unnamed = unnamedControls(&w.Form2);
+        w.Form2().MenuItem12Click();
+        unnamed = unnamedControls(&w.Form2());
     } else if (window == "note") {
         unnamed = unnamedControls(&w.PostIt);
     }

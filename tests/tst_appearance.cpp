@@ -215,7 +215,7 @@ void TestAppearance::coloursReadInEveryLook()
     w.FormQui().show();
     w.FormGraph.showFromMainWindow();
     w.FormStat().showFromMainWindow();
-    w.Form2.MenuItem12Click();
+    w.Form2().MenuItem12Click();
     w.PostIt.setLines({QStringLiteral("Détail du score 1")});
     w.PostIt.show();
     TFormSaison &season = w.season();
@@ -231,7 +231,7 @@ void TestAppearance::coloursReadInEveryLook()
 
     Failures f;
     for (QWidget *window : std::initializer_list<QWidget *>{&w.Form1, &dialog, &w.FormQui(), &w.FormGraph, &w.FormStat(),
-                                                            &w.Form2, &w.PostIt, &season})
+                                                            &w.Form2(), &w.PostIt, &season})
         checkControls(window, f);
     checkGraph(w.FormGraph, f);
     // Every window's controls were looked at, not a few of them.

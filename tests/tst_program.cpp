@@ -176,6 +176,18 @@ void TestProgram::windowsReachedFromTheMainWindow()
     w.Form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.Form1));
     QVERIFY(seam.log.isEmpty());
+    // The windows of later moments are made the first time they are asked
+    // for, and none of them keeps the program running.
+    const auto madeLater = [] {
+        QList<QWidget *> made;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Tformcalc *>(window) || qobject_cast<TFormQui *>(window) ||
+                qobject_cast<TFormStat *>(window) || qobject_cast<TForm2 *>(window))
+                made << window;
+        }
+        return made;
+    };
+    QVERIFY(madeLater().isEmpty());
 
     QTest::mouseClick(w.Form1.BitBtn2, Qt::LeftButton);
     QVERIFY(w.FormStat().isVisible());
@@ -193,6 +205,15 @@ void TestProgram::windowsReachedFromTheMainWindow()
     QVERIFY(w.PostIt.lines().join('\n').contains(QStringLiteral("Bruno")));
     sendMouse(grid->viewport(), QEvent::MouseButtonRelease, Qt::RightButton, bruno);
     QVERIFY(!w.PostIt.isVisible());
+
+    QCOMPARE(madeLater(), QList<QWidget *>{&w.FormStat()});
+    w.formcalc();
+    w.FormQui();
+    w.Form2();
+    QCOMPARE(madeLater().size(), 4);
+    for (QWidget *window : madeLater())
+        QVERIFY2(!window->testAttribute(Qt::WA_QuitOnClose), qPrintable(window->objectName()));
+    QVERIFY(w.Form1.testAttribute(Qt::WA_QuitOnClose));
 
     // Closing the main window with an unchanged game asks nothing.
     w.Form1.close();

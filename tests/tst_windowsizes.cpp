@@ -205,8 +205,8 @@ void TestWindowSizes::everyWindowFits()
         w.season().showFromMainWindow();
         shown = &w.season();
     } else if (window == QLatin1String("about")) {
-        w.Form2.MenuItem12Click();
-        shown = &w.Form2;
+        w.Form2().MenuItem12Click();
+        shown = &w.Form2();
     } else {
         // The preview runs modal: it is looked at while it is open.
         seam.modalSteps.push_back([&found](QDialog &d) {

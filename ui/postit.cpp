@@ -74,6 +74,12 @@ TPostIt::TPostIt(QWidget *parent)
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(4, 4, 25, 25);
 
+}
+
+QPlainTextEdit *TPostIt::memo()
+{
+    if (Memo1)
+        return Memo1;
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 248, 121);
@@ -93,24 +99,27 @@ TPostIt::TPostIt(QWidget *parent)
     Memo1->viewport()->installEventFilter(this);
     Memo1->installEventFilter(this);
     velmora::nameControls(*this);
+    Memo1->show();
+    return Memo1;
 }
 
-void TPostIt::setLines(const QStringList &lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); }
+void TPostIt::setLines(const QStringList &lines) { memo()->setPlainText(lines.join(QLatin1Char('\n'))); }
 
 QStringList TPostIt::lines() const
 {
-    const QString text = Memo1->toPlainText();
+    const QString text = Memo1 ? Memo1->toPlainText() : QString();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-QSize TPostIt::frameNeededFor(const QStringList &lines) const
+QSize TPostIt::frameNeededFor(const QStringList &lines)
 {
-    const QFontMetrics fm(Memo1->font());
+    QPlainTextEdit *const box = memo();
+    const QFontMetrics fm(box->font());
     int widest = 0;
     for (const QString &line : lines)
         widest = std::max(widest, fm.horizontalAdvance(line));
-    const int margins = 2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin())) + 2;
-    const QPoint memoAt = Memo1->pos();
+    const int margins = 2 * (box->frameWidth() + static_cast<int>(box->document()->documentMargin())) + 2;
+    const QPoint memoAt = box->pos();
     return QSize(memoAt.x() + margins + widest,
                  memoAt.y() + margins + static_cast<int>(lines.size()) * fm.lineSpacing());
 }
@@ -118,7 +127,7 @@ QSize TPostIt::frameNeededFor(const QStringList &lines) const
 void TPostIt::showNote(const velmora::NoteGeometry &geometry)
 {
     setGeometry(geometry.window);
-    Memo1->resize(geometry.memo);
+    memo()->resize(geometry.memo);
     show();
 }
 
@@ -127,7 +136,7 @@ void TPostIt::showNoteAt(QPoint topLeft)
     const QSize fits = size().expandedTo(frameNeededFor(lines()));
     if (fits != size()) {
         resize(fits);
-        Memo1->resize(fits.width() - 5, fits.height());
+        memo()->resize(fits.width() - 5, fits.height());
     }
     move(topLeft);
     show();

@@ -40,12 +40,14 @@ class TPostIt : public QWidget {
 public:
     explicit TPostIt(QWidget *parent = nullptr);
 
-    QPlainTextEdit *memo() const { return Memo1; }
+    // The text box, made when the note first has something to show: most
+    // evenings never hold a button over the grid.
+    QPlainTextEdit *memo();
     void setLines(const QStringList &lines);
     QStringList lines() const;
 
     // The smallest frame that shows these lines whole.
-    QSize frameNeededFor(const QStringList &lines) const;
+    QSize frameNeededFor(const QStringList &lines);
 
     // Shows the note with the given frame and text box sizes.
     void showNote(const velmora::NoteGeometry &geometry);

@@ -30,7 +30,7 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
     h.webSite = [this] { velmora::openWebSite(&Form1); };
     h.localHelp = [this] { velmora::openHelpBesideProgram(&Form1, Form1.BROWSER); };
     h.rulesPage = [this] { velmora::openRulesPage(&Form1); };
-    h.about = [this] { Form2.MenuItem12Click(); };
+    h.about = [this] { Form2().MenuItem12Click(); };
     h.gridMouseDown = [this](QMouseEvent *e) { gestures_.StringGrid1MouseDown(e); };
     h.gridMouseUp = [this](QMouseEvent *e) { gestures_.StringGrid1MouseUp(e); };
     h.gridDoubleClick = [this](QMouseEvent *e) { gestures_.StringGrid1DblClick(e); };
@@ -85,6 +85,15 @@ TFormStat &ProgramWindows::FormStat()
         madeLater(stat_);
     }
     return *stat_;
+}
+
+TForm2 &ProgramWindows::Form2()
+{
+    if (!about_) {
+        about_ = std::make_unique<TForm2>();
+        madeLater(about_);
+    }
+    return *about_;
 }
 
 LiveTableWindow &ProgramWindows::liveTable()

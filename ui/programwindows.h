@@ -20,10 +20,10 @@ class Game;
 }
 
 // The program's windows, each created once: the main window first (which
-// may restore the last game before anything else exists), then the note,
-// the graph and the about box. The score entry dialog, the name picker and
-// the statistics are made the first time they are asked for, so that the
-// program is at the table sooner. They live until the program ends.
+// may restore the last game before anything else exists), then the note and
+// the graph. The score entry dialog, the name picker, the statistics and the
+// about box are made the first time they are asked for, so that the program
+// is at the table sooner. They live until the program ends.
 class ProgramWindows {
 public:
     ProgramWindows(velmora::Game &game, const QStringList &commandLine);
@@ -31,11 +31,11 @@ public:
     TForm1 Form1;
     TPostIt PostIt;
     TFormGraph FormGraph;
-    TForm2 Form2;
 
     Tformcalc &formcalc();
     TFormQui &FormQui();
     TFormStat &FormStat();
+    TForm2 &Form2();
 
     // The season window, made the first time it is asked for: a program
     // that never looks at the season pays nothing for it at start.
@@ -51,6 +51,7 @@ private:
     std::unique_ptr<TFormQui> picker_;
     std::unique_ptr<Tformcalc> formcalc_;
     std::unique_ptr<TFormStat> stat_;
+    std::unique_ptr<TForm2> about_;
     std::unique_ptr<TFormSaison> season_;
     // Gone first: the table stops before the windows it follows.
     std::unique_ptr<LiveTableWindow> live_;
