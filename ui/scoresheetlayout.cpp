@@ -264,19 +264,31 @@ private:
         const qreal least = std::min(wanted, std::ceil(body_.averageChar() * kNameChars + 2 * pad_));
         const PrimesWidths primes = primesWidths();
         const bool fits = room >= least * nameColumns + primes.least;
-        // What the names and the primes want beyond their least width is
-        // shared out in proportion; what is left widens the players' pairs.
-        const qreal extra = room - least * nameColumns - primes.least;
-        const qreal namesNeed = (wanted - least) * nameColumns;
-        const qreal primesNeed = primes.wanted - primes.least;
+        // The heads of the names' columns whole first; then what the names
+        // and the primes want beyond that is shared out in proportion, and
+        // what is left widens the players' pairs.
+        qreal heads = 0;
+        for (const Msg head : {Msg::rscoldonneur, Msg::rscolpreneur, Msg::rscolpartenaire}) {
+            if (head == Msg::rscolpreneur || (head == Msg::rscoldonneur ? dealer : partner))
+                heads = std::max(heads, bold_.width(msg(head)));
+        }
+        const qreal headed = std::max(least, std::min(wanted, std::ceil(heads + 2 * pad_)));
+        qreal extra = room - least * nameColumns - primes.least;
         qreal wName = least;
         qreal wPrimes = primes.least;
-        if (extra >= namesNeed + primesNeed) {
-            wName = wanted;
-            wPrimes = primes.wanted;
-        } else if (extra > 0) {
-            wName += extra * namesNeed / (namesNeed + primesNeed) / nameColumns;
-            wPrimes += extra * primesNeed / (namesNeed + primesNeed);
+        if (extra > 0) {
+            const qreal toHeads = std::min(extra, (headed - least) * nameColumns);
+            wName += toHeads / nameColumns;
+            extra -= toHeads;
+            const qreal namesNeed = (wanted - wName) * nameColumns;
+            const qreal primesNeed = primes.wanted - primes.least;
+            if (extra >= namesNeed + primesNeed) {
+                wName = wanted;
+                wPrimes = primes.wanted;
+            } else {
+                wName += extra * namesNeed / (namesNeed + primesNeed) / nameColumns;
+                wPrimes += extra * primesNeed / (namesNeed + primesNeed);
+            }
         } else if (primes.least > 0) {
             // Even the least widths do not fit: the primes give way first,
             // down to their head, so that the players' pairs stay on the page.
