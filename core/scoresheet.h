@@ -42,7 +42,7 @@ enum class SheetChelem : std::uint8_t { None, Made, AnnouncedMade, AnnouncedFail
 // changed the score is here.
 struct SheetPrimes {
     bool petitAuBout = false;
-    bool petitAuBoutAttack = false;  // brought to the last trick by the taker's side
+    bool petitAuBoutAttack = false;      // brought to the last trick by the taker's side
     std::vector<SheetPoignee> poignees;  // the attack's first, each side's by kind
     SheetChelem chelem = SheetChelem::None;
     bool defenceChelem = false;          // counted under the federation's rules only
