@@ -12,6 +12,48 @@ namespace velmora {
 // Each seat's sum in one column pair of the score sheet (index 0 unused).
 using SeatSums = std::array<std::int64_t, kMaxSeats + 1>;
 
+// A poignée shown in a deal, as the sheet names it: its kind (0 simple, 1
+// double, 2 triple), its value under the game's rules and the side that
+// showed it.
+struct SheetPoignee {
+    int kind = 0;
+    std::int32_t value = 0;
+    bool defence = false;
+
+    bool operator==(const SheetPoignee &o) const
+    {
+        return kind == o.kind && value == o.value && defence == o.defence;
+    }
+};
+
+// A misère a player of the deal declared, and the points it takes from
+// each other player.
+struct SheetMisere {
+    std::int32_t seat = 0;
+    std::int32_t points = 0;
+
+    bool operator==(const SheetMisere &o) const { return seat == o.seat && points == o.points; }
+};
+
+// The taker's chelem as the deal's record has it.
+enum class SheetChelem : std::uint8_t { None, Made, AnnouncedMade, AnnouncedFailed };
+
+// What a deal's primes were, as the game's rules count them: only what
+// changed the score is here.
+struct SheetPrimes {
+    bool petitAuBout = false;
+    bool petitAuBoutAttack = false;      // brought to the last trick by the taker's side
+    std::vector<SheetPoignee> poignees;  // the attack's first, each side's by kind
+    SheetChelem chelem = SheetChelem::None;
+    bool defenceChelem = false;          // counted under the federation's rules only
+    std::vector<SheetMisere> miseres;    // in seat order, when the table plays misère
+    // The card points carried a half, which went to the winning side.
+    bool half = false;
+    bool halfToAttack = false;
+
+    bool any() const;
+};
+
 // One line of the score sheet: one deal, as the players write it on the
 // club's sheet. The "-" column holds what the player paid, as a positive
 // figure.
@@ -26,6 +68,7 @@ struct SheetLine {
     std::int32_t points = 0;   // the taker's side's card points
     std::int32_t oudlers = 0;  // the taker's side's oudlers
     std::array<bool, kMaxSeats + 1> sitsOut{};  // dead seats of the deal
+    SheetPrimes primes;                         // none for a cancelled deal
     SeatSums plus{};
     SeatSums minus{};
     // Each seat's running total after this deal (a cancelled deal repeats
@@ -69,6 +112,7 @@ struct ScoreSheet {
 
     bool anyDealer() const;
     bool anyPartner() const;
+    bool anyPrimes() const;
 };
 
 ScoreSheet scoreSheet(const Game &game);

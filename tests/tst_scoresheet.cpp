@@ -13,9 +13,10 @@ using velmora::ScoreSheet;
 namespace {
 
 // A game at `nombre` active and `morts` dead seats holding `deals`, replayed.
-Game gameOf(int nombre, int morts, const std::vector<velmora::TCALCUL> &deals)
+Game gameOf(int nombre, int morts, const std::vector<velmora::TCALCUL> &deals, const velmora::Rules &rules = {})
 {
     Game g;
+    g.REGLES = rules;
     g.NOMBRE = static_cast<std::uint8_t>(nombre);
     g.MORTS = static_cast<std::uint8_t>(morts);
     for (int n = 1; n <= nombre + morts; ++n)
@@ -31,9 +32,54 @@ Game gameOf(int nombre, int morts, const std::vector<velmora::TCALCUL> &deals)
 
 using Deals = std::vector<velmora::TCALCUL>;
 
+velmora::Rules fft(std::int32_t misere = 0)
+{
+    velmora::Rules r;
+    r.set = velmora::RuleSet::FFT;
+    r.misere = misere;
+    return r;
+}
+
+velmora::Rules classic(std::int32_t misere, velmora::PoigneeValues poignees = velmora::kDefaultPoigneeValues)
+{
+    velmora::Rules r;
+    r.misere = misere;
+    r.poignees = poignees;
+    return r;
+}
+
+// A line's primes in a few words, each side marked, in the order they are
+// held: "PaB att, P20, P30 def, chelem announced made, misere 3:10".
+QString primesText(const velmora::SheetPrimes &p)
+{
+    QStringList parts;
+    if (p.petitAuBout)
+        parts << (p.petitAuBoutAttack ? "PaB att" : "PaB def");
+    for (const velmora::SheetPoignee &poignee : p.poignees) {
+        QString text = QStringLiteral("P%1").arg(poignee.value);
+        if (poignee.kind < 0 || poignee.kind >= velmora::kPoigneeKinds)
+            text += " bad kind";
+        parts << text + (poignee.defence ? " def" : "");
+    }
+    switch (p.chelem) {
+    case velmora::SheetChelem::None: break;
+    case velmora::SheetChelem::Made: parts << "chelem made"; break;
+    case velmora::SheetChelem::AnnouncedMade: parts << "chelem announced made"; break;
+    case velmora::SheetChelem::AnnouncedFailed: parts << "chelem announced failed"; break;
+    }
+    if (p.defenceChelem)
+        parts << "chelem def";
+    for (const velmora::SheetMisere &m : p.miseres)
+        parts << QStringLiteral("misere %1:%2").arg(m.seat).arg(m.points);
+    if (p.half)
+        parts << (p.halfToAttack ? "half att" : "half def");
+    return parts.join(", ");
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Deals)
+Q_DECLARE_METATYPE(velmora::Rules)
 
 class TestScoreSheet : public QObject {
     Q_OBJECT
@@ -45,6 +91,9 @@ private slots:
     void ranking_data();
     void ranking();
     void damagedRolesShowInTheCheck();
+    void primes_data();
+    void primes();
+    void primesKindsFollowTheirValues();
 };
 
 void TestScoreSheet::bilansAreTheReplayedTotals_data()
@@ -216,6 +265,96 @@ void TestScoreSheet::damagedRolesShowInTheCheck()
     const std::int64_t sum = std::accumulate(s.bilan.begin(), s.bilan.end(), std::int64_t{0});
     QCOMPARE(s.control, sum);
     QVERIFY(s.control != 0);
+}
+
+void TestScoreSheet::primes_data()
+{
+    QTest::addColumn<velmora::Rules>("rules");
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<int>("morts");
+    QTest::addColumn<velmora::TCALCUL>("deal");
+    QTest::addColumn<QString>("primes");
+
+    const auto deal = [](const DealBuilder &b) { return velmora::TCALCUL(b); };
+    QTest::newRow("no prime: an empty cell")
+        << velmora::Rules{} << 4 << 0 << deal(DealBuilder().points(56).bouts(1).contrat(2).roles(1)) << "";
+    QTest::newRow("classic: petit au bout and a double poignée")
+        << velmora::Rules{} << 4 << 0 << deal(DealBuilder().points(60).bouts(2).petit(1).poignee(2).roles(1))
+        << "PaB att, P30";
+    QTest::newRow("classic: the defence's petit au bout")
+        << velmora::Rules{} << 4 << 0 << deal(DealBuilder().points(40).bouts(1).petit(2).roles(2)) << "PaB def";
+    QTest::newRow("classic: the house's value of a triple poignée")
+        << classic(0, {25, 50, 75}) << 4 << 0 << deal(DealBuilder().points(60).bouts(2).poignee(3).roles(1))
+        << "P75";
+    // Counts by side left by a game once scored by the federation's rules:
+    // the classic rules count the largest alone, shown by whoever showed it.
+    QTest::newRow("classic: the largest of several, the defence's")
+        << velmora::Rules{} << 4 << 0
+        << deal(DealBuilder().points(60).bouts(2).poignees({1, 0, 0}, {0, 1, 0}).roles(1)) << "P30 def";
+    QTest::newRow("FFT: two poignées of the taker, one of the defence")
+        << fft() << 4 << 0
+        << deal(DealBuilder().points(50).bouts(2).contrat(2).poignees({1, 1, 0}, {1, 0, 0}).roles(3))
+        << "P20, P30, P20 def";
+    QTest::newRow("FFT: the defence's chelem, the taker's announced one failed")
+        << fft() << 4 << 0 << deal(DealBuilder().points(0).bouts(0).chelem(true, false).chelemDefense().roles(1))
+        << "chelem announced failed, chelem def";
+    QTest::newRow("classic: the defence's chelem does not count")
+        << velmora::Rules{} << 4 << 0 << deal(DealBuilder().points(0).bouts(0).chelemDefense().roles(1)) << "";
+    QTest::newRow("a chelem announced and made")
+        << velmora::Rules{} << 3 << 0 << deal(DealBuilder().points(91).bouts(3).chelem(true, true).roles(2))
+        << "chelem announced made";
+    QTest::newRow("a chelem made without announcement")
+        << velmora::Rules{} << 4 << 0 << deal(DealBuilder().points(91).bouts(3).chelem(false, true).roles(2))
+        << "chelem made";
+    QTest::newRow("misère of two players")
+        << classic(10) << 4 << 0 << deal(DealBuilder().points(50).bouts(2).misere(3, 10).misere(1, 10).roles(2))
+        << "misere 1:10, misere 3:10";
+    QTest::newRow("misère of a seat sitting out does not count")
+        << classic(20) << 4 << 1 << deal(DealBuilder().points(50).bouts(2).misere(5, 20).misere(2, 20).roles(1, 0, 5))
+        << "misere 2:20";
+    QTest::newRow("misère when the table does not play it")
+        << velmora::Rules{} << 4 << 0 << deal(DealBuilder().points(50).bouts(2).misere(3, 10).roles(2)) << "";
+    // 41,5 with two oudlers wins by 1, 40,5 loses by 1.
+    QTest::newRow("FFT at three: the half point to the taker")
+        << fft() << 3 << 0 << deal(DealBuilder().points(41).demi().bouts(2).roles(1)) << "half att";
+    QTest::newRow("FFT at five: the half point to the defence")
+        << fft() << 5 << 0 << deal(DealBuilder().points(40).demi().bouts(2).roles(1, 2)) << "half def";
+    QTest::newRow("FFT at four: no half point")
+        << fft() << 4 << 0 << deal(DealBuilder().points(40).demi().bouts(2).roles(1)) << "";
+    QTest::newRow("cancelled deal carries none")
+        << fft(10) << 4 << 0 << [] {
+               velmora::TCALCUL d =
+                   DealBuilder().points(91).bouts(3).petit(1).poignee(3).chelem(true, true).misere(2, 10).roles(1);
+               d.VISIBLE = false;
+               return d;
+           }() << "";
+}
+
+// A line holds the primes its deal's score counted, by side, as data.
+void TestScoreSheet::primes()
+{
+    QFETCH(velmora::Rules, rules);
+    QFETCH(int, nombre);
+    QFETCH(int, morts);
+    QFETCH(velmora::TCALCUL, deal);
+    QFETCH(QString, primes);
+    const ScoreSheet s = velmora::scoreSheet(gameOf(nombre, morts, {deal}, rules));
+    QCOMPARE(s.lines.size(), std::size_t{1});
+    const velmora::SheetPrimes &p = s.lines.front().primes;
+    QCOMPARE(primesText(p), primes);
+    QCOMPARE(p.any(), !primes.isEmpty());
+    QCOMPARE(s.anyPrimes(), !primes.isEmpty());
+}
+
+// Each poignée keeps its kind beside the value the rules give it.
+void TestScoreSheet::primesKindsFollowTheirValues()
+{
+    const velmora::TCALCUL d = DealBuilder().points(60).bouts(2).poignees({1, 0, 1}, {0, 2, 0}).roles(1);
+    velmora::Rules rules = fft();
+    rules.poignees = {25, 50, 75};
+    const ScoreSheet s = velmora::scoreSheet(gameOf(4, 0, {d}, rules));
+    const std::vector<velmora::SheetPoignee> expected{{0, 25, false}, {2, 75, false}, {1, 50, true}, {1, 50, true}};
+    QVERIFY(s.lines.front().primes.poignees == expected);
 }
 
 QTEST_APPLESS_MAIN(TestScoreSheet)

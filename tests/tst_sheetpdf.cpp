@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <unistd.h>
@@ -122,9 +123,108 @@ QList<qint64> numbersIn(const QString &line)
     return v;
 }
 
+// A word of a page as pdftotext places it, in points from the page's top
+// left corner.
+struct PlacedWord {
+    QString text;
+    QRectF box;
+};
+
+struct PlacedPage {
+    qreal width = 0;
+    QList<PlacedWord> words;
+};
+
+// The words of the first page with their boxes.
+PlacedPage firstPageWords(const QString &pdf)
+{
+    PlacedPage page;
+    const Run r = run(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                       QStringLiteral("1"), pdf, QStringLiteral("-")});
+    QXmlStreamReader xml(r.out);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            page.width = a.value("width").toDouble();
+        } else if (xml.name() == QLatin1String("word")) {
+            const QPointF topLeft(a.value("xMin").toDouble(), a.value("yMin").toDouble());
+            const QPointF bottomRight(a.value("xMax").toDouble(), a.value("yMax").toDouble());
+            page.words.append({xml.readElementText(), QRectF(topLeft, bottomRight)});
+        }
+    }
+    return page;
+}
+
+const PlacedWord *findWord(const PlacedPage &page, const QString &text, qreal rightOf = -1, qreal leftOf = 1e9)
+{
+    for (const PlacedWord &w : page.words) {
+        if (w.text == text && w.box.left() > rightOf && w.box.right() < leftOf)
+            return &w;
+    }
+    return nullptr;
+}
+
+// The "Primes" cell of every deal on the first page, deal 1 first, as the
+// primes it lists: the words right of the column's head between the top
+// of the deal's row and the top of the next one, line after line, with the
+// figures and the "mort" of the players' columns left out.
+QList<QStringList> primesCells(const PlacedPage &page, int deals)
+{
+    QList<QStringList> cells;
+    const PlacedWord *head = findWord(page, QStringLiteral("Primes"));
+    const PlacedWord *date = findWord(page, QStringLiteral("Date"));
+    const PlacedWord *total = findWord(page, QStringLiteral("Total"));
+    if (!head || !date || !total)
+        return cells;
+    // The top of a row: a little above its number, which stands in the
+    // middle of the row's first line.
+    const auto rowTop = [&](int k) -> std::optional<qreal> {
+        if (k > deals)
+            return total->box.top() - total->box.height() / 2;
+        const PlacedWord *number = findWord(page, QString::number(k), -1, date->box.left());
+        if (!number)
+            return std::nullopt;
+        return number->box.top() - number->box.height() / 2;
+    };
+    static const QRegularExpression figure(QStringLiteral("^[+-]?\\d+$"));
+    for (int k = 1; k <= deals; ++k) {
+        const auto top = rowTop(k);
+        const auto bottom = rowTop(k + 1);
+        if (!top || !bottom)
+            return cells;
+        QList<PlacedWord> inCell;
+        for (const PlacedWord &w : page.words) {
+            const qreal middle = w.box.center().y();
+            if (w.box.left() >= head->box.left() - 0.5 && middle >= *top && middle < *bottom &&
+                !figure.match(w.text).hasMatch() && w.text != QStringLiteral("mort"))
+                inCell.append(w);
+        }
+        std::sort(inCell.begin(), inCell.end(), [](const PlacedWord &a, const PlacedWord &b) {
+            return std::abs(a.box.top() - b.box.top()) > 0.5 ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+        });
+        QStringList words;
+        for (const PlacedWord &w : inCell)
+            words << w.text;
+        // A name cut after its hyphen goes on on the next line; the marks
+        // that set names apart for the direction of writing are not shown.
+        const QString text = words.join(QLatin1Char(' '))
+                                 .replace(QStringLiteral("- "), QStringLiteral("-"))
+                                 .remove(QChar(0x2068))
+                                 .remove(QChar(0x2069));
+        cells.append(text.isEmpty() ? QStringList{} : text.split(QStringLiteral(", ")));
+    }
+    return cells;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(GameSpec)
+Q_DECLARE_METATYPE(velmora::Rules)
+using Deals = QList<velmora::TCALCUL>;
+using Cells = QList<QStringList>;
 
 class TestSheetPdf : public QObject {
     Q_OBJECT
@@ -146,6 +246,8 @@ private slots:
     void datesKeepTheirWidth();
     void everyNameWholeOnTheFirstPage_data();
     void everyNameWholeOnTheFirstPage();
+    void primesOnTheirLines_data();
+    void primesOnTheirLines();
 
 private:
     QTemporaryDir dir_;
@@ -549,4 +651,142 @@ void TestSheetPdf::everyNameWholeOnTheFirstPage()
         QVERIFY2(seat > at, qPrintable(QStringLiteral("seat %1: ").arg(n) + text.mid(at, 300)));
         at = seat;
     }
+}
+
+namespace {
+
+velmora::Rules rulesOf(velmora::RuleSet set, std::int32_t misere = 0,
+                       velmora::PoigneeValues poignees = velmora::kDefaultPoigneeValues)
+{
+    velmora::Rules r;
+    r.set = set;
+    r.misere = misere;
+    r.poignees = poignees;
+    return r;
+}
+
+}  // namespace
+
+void TestSheetPdf::primesOnTheirLines_data()
+{
+    QTest::addColumn<velmora::Rules>("rules");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("morts");
+    QTest::addColumn<Deals>("deals");
+    QTest::addColumn<Cells>("cells");
+
+    const QStringList four{"Anne", "Bruno", "Claire", "Denis"};
+    const QStringList five{"Anne", "Bruno", "Claire", "Denis", "Emma"};
+    QTest::newRow("classic: petit au bout, P20 and chelems")
+        << velmora::Rules{} << four << 0
+        << Deals{DealBuilder().points(60).bouts(2).petit(1).poignee(1).roles(1),
+                 DealBuilder().points(91).bouts(3).contrat(2).chelem(true, true).roles(2),
+                 DealBuilder().points(40).bouts(1).roles(3), DealBuilder().points(50).bouts(1).petit(2).roles(4),
+                 DealBuilder().points(30).bouts(1).chelem(true, false).roles(1),
+                 DealBuilder().points(91).bouts(3).chelem(false, true).roles(2)}
+        << Cells{{"PaB att.", "P20"}, {"Chelem ann."}, {}, {"PaB déf."}, {"Chelem chuté"}, {"Chelem"}};
+    QTest::newRow("classic: the house's value of a double poignée")
+        << rulesOf(velmora::RuleSet::Classique, 0, {25, 50, 75}) << four << 0
+        << Deals{DealBuilder().points(60).bouts(2).poignee(2).roles(1), DealBuilder().points(40).bouts(1).roles(3)}
+        << Cells{{"P50"}, {}};
+    // At five, 40,5 with two oudlers loses by 1: the half point goes to the
+    // defence.
+    QTest::newRow("FFT at five: poignées by side, the defence's chelem, misère, the half point")
+        << rulesOf(velmora::RuleSet::FFT, 10) << five << 0
+        << Deals{DealBuilder().points(50).bouts(2).poignees({1, 1, 0}, {1, 0, 0}).roles(1, 2),
+                 DealBuilder().points(0).bouts(0).chelemDefense().roles(2, 3),
+                 DealBuilder().points(50).bouts(2).misere(3, 10).roles(4, 5),
+                 DealBuilder().points(40).demi().bouts(2).roles(5, 1), DealBuilder().points(45).bouts(2).roles(1, 3),
+                 DealBuilder()
+                     .points(91)
+                     .bouts(3)
+                     .contrat(2)
+                     .petit(1)
+                     .poignees({0, 0, 1}, {0, 1, 0})
+                     .chelem(true, true)
+                     .misere(2, 10)
+                     .roles(3, 4)}
+        << Cells{{"P20", "P30", "P20 déf."},
+                 {"Chelem déf."},
+                 {"Misère Claire"},
+                 {"½ déf."},
+                 {},
+                 {"PaB att.", "P40", "P30 déf.", "Chelem ann.", "Misère Bruno"}};
+    // Seven long names at two dead seats: the primes' column takes its
+    // width beside the names and the players' columns without pushing them
+    // off the page; a cell of many primes makes its row taller.
+    QTest::newRow("seven long names, a row of every prime")
+        << rulesOf(velmora::RuleSet::FFT, 20, {25, 50, 75})
+        << QStringList{"Anne-Charlotte de Villeneuve", "Gisèle Marchand-Leroy", "Jean-Baptiste Poquelin",
+                       "Marie-Thérèse Dubois-Lefèvre", "Maximilien de Robespierre", "Bernadette Soubirous-Lafont",
+                       "Henri de Toulouse-Lautrec"}
+        << 2
+        << Deals{DealBuilder().points(50).bouts(2).roles(1, 2, 6, 7),
+                 DealBuilder()
+                     .points(30)
+                     .bouts(1)
+                     .contrat(4)
+                     .petit(2)
+                     .poignees({2, 1, 1}, {1, 1, 0})
+                     .chelem(true, false)
+                     .chelemDefense()
+                     .misere(1, 20)
+                     .misere(4, 20)
+                     .misere(6, 20)
+                     .roles(2, 3, 6, 7),
+                 DealBuilder().points(45).bouts(2).poignee(1).roles(3, 3, 1, 2)}
+        << Cells{{},
+                 {"PaB déf.", "P25", "P25", "P50", "P75", "P25 déf.", "P50 déf.", "Chelem chuté", "Chelem déf.",
+                  "Misère Anne-Charlotte de Villeneuve", "Misère Marie-Thérèse Dubois-Lefèvre"},
+                 {"P25"}};
+    QTest::newRow("no prime at all: no column")
+        << velmora::Rules{} << four << 0
+        << Deals{DealBuilder().points(60).bouts(2).roles(1), DealBuilder().points(40).bouts(1).roles(3)} << Cells{};
+}
+
+// Each deal's primes stand in the "Primes" column on that deal's row, every
+// one whole, and nothing of the sheet leaves the page.
+void TestSheetPdf::primesOnTheirLines()
+{
+    QFETCH(velmora::Rules, rules);
+    QFETCH(QStringList, names);
+    QFETCH(int, morts);
+    QFETCH(Deals, deals);
+    QFETCH(Cells, cells);
+    velmora::Game game;
+    game.REGLES = rules;
+    game.MORTS = static_cast<std::uint8_t>(morts);
+    game.NOMBRE = static_cast<std::uint8_t>(names.size() - morts);
+    for (int n = 1; n <= names.size(); ++n)
+        game.JOUEUR[static_cast<std::size_t>(n)].NOMS = names.at(n - 1).toStdString();
+    for (int k = 1; k <= deals.size(); ++k) {
+        velmora::TCALCUL d = deals.at(k - 1);
+        d.NUMERO = k;
+        d.QUAND = 46005.8 + k * 0.002;
+        game.storeDeal(k, d);
+    }
+    game.replayDeals();
+    const QString name = QStringLiteral("primes%1").arg(QTest::currentDataTag()).remove(QRegularExpression("\\W"));
+    const QString vms = dir_.filePath(name + QStringLiteral(".vms"));
+    QVERIFY(!velmora::SAUVE(game, vms));
+    const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
+    const Run made = cli({"pdf", vms, pdf});
+    QCOMPARE(made.status, 0);
+    QCOMPARE(made.err, QByteArray());
+
+    const PlacedPage page = firstPageWords(pdf);
+    QVERIFY(page.width > 0);
+    for (const PlacedWord &w : page.words)
+        QVERIFY2(w.box.right() <= page.width, qPrintable(w.text));
+    if (cells.isEmpty()) {
+        QVERIFY(!findWord(page, QStringLiteral("Primes")));
+        return;
+    }
+    QCOMPARE(primesCells(page, static_cast<int>(deals.size())), cells);
+    // Nothing of the deals' table is shortened (the statistics' narrow
+    // columns may be).
+    const QString text = pdfText(pdf);
+    const qsizetype total = text.indexOf(QStringLiteral("\nTotal"));
+    QVERIFY(total > 0);
+    QVERIFY2(!text.left(total).contains(QChar(0x2026)), qPrintable(text.left(total)));
 }

@@ -162,6 +162,13 @@ public:
     }
 
 private:
+    // A line's primes as laid out in their column.
+    struct PrimesCell {
+        QStringList lines;
+        bool small = false;
+        qreal height = 0;  // of the line's row
+    };
+
     void setUp()
     {
         W_ = device_.width();
@@ -179,12 +186,14 @@ private:
         title.setPointSizeF(kTitleSize);
         title.setBold(true);
         title_ = Face(title, &device_);
+        gatherPrimes();
         for (const double size : kBodySizes) {
             setFaces(family, size);
             if (layColumns())
                 break;
         }
         rowH_ = std::ceil(body_.height() * 1.4);
+        arrangePrimes();
         footerH_ = rowH_ * 1.5;
         bottom_ = H_ - footerH_;
     }
@@ -253,9 +262,39 @@ private:
             longestName = std::max(longestName, bold_.width(msg(head)));
         const qreal wanted = std::ceil(longestName + 2 * pad_);
         const qreal least = std::min(wanted, std::ceil(body_.averageChar() * kNameChars + 2 * pad_));
-        const bool fits = room >= least * nameColumns;
-        const qreal wName = std::max(least, std::min(wanted, room / nameColumns));
-        const qreal spare = std::max<qreal>(0, room - wName * nameColumns);
+        const PrimesWidths primes = primesWidths();
+        const bool fits = room >= least * nameColumns + primes.least;
+        // The heads of the names' columns whole first; then what the names
+        // and the primes want beyond that is shared out in proportion, and
+        // what is left widens the players' pairs.
+        qreal heads = 0;
+        for (const Msg head : {Msg::rscoldonneur, Msg::rscolpreneur, Msg::rscolpartenaire}) {
+            if (head == Msg::rscolpreneur || (head == Msg::rscoldonneur ? dealer : partner))
+                heads = std::max(heads, bold_.width(msg(head)));
+        }
+        const qreal headed = std::max(least, std::min(wanted, std::ceil(heads + 2 * pad_)));
+        qreal extra = room - least * nameColumns - primes.least;
+        qreal wName = least;
+        qreal wPrimes = primes.least;
+        if (extra > 0) {
+            const qreal toHeads = std::min(extra, (headed - least) * nameColumns);
+            wName += toHeads / nameColumns;
+            extra -= toHeads;
+            const qreal namesNeed = (wanted - wName) * nameColumns;
+            const qreal primesNeed = primes.wanted - primes.least;
+            if (extra >= namesNeed + primesNeed) {
+                wName = wanted;
+                wPrimes = primes.wanted;
+            } else {
+                wName += extra * namesNeed / (namesNeed + primesNeed) / nameColumns;
+                wPrimes += extra * primesNeed / (namesNeed + primesNeed);
+            }
+        } else if (primes.least > 0) {
+            // Even the least widths do not fit: the primes give way first,
+            // down to their head, so that the players' pairs stay on the page.
+            wPrimes = std::max(primes.head, room - least * nameColumns);
+        }
+        const qreal spare = std::max<qreal>(0, room - wName * nameColumns - wPrimes);
         const qreal wPair = 2 * wFigure + (s_.seats > 0 ? spare / s_.seats : 0);
 
         qreal x = 0;
@@ -272,6 +311,7 @@ private:
         partner_ = partner ? place(wName) : Column{x, 0};
         points_ = place(wPoints);
         oudlers_ = place(wOudlers);
+        primes_ = primes.wanted > 0 ? place(wPrimes) : Column{x, 0};
         tableRight_ = x + wPair * s_.seats;
         pairs_.clear();
         for (int n = 1; n <= s_.seats; ++n) {
@@ -279,6 +319,133 @@ private:
             pairs_.push_back(pair);
         }
         return fits;
+    }
+
+    // The primes' texts of every line, worked out once for every size the
+    // table tries.
+    void gatherPrimes()
+    {
+        primeItems_.clear();
+        if (!s_.anyPrimes())
+            return;
+        primeItems_.reserve(s_.lines.size());
+        for (const SheetLine &l : s_.lines)
+            primeItems_.push_back(primeItems(l.primes));
+    }
+
+    // A deal's primes as a club's sheet abbreviates them, in the order the
+    // line holds them.
+    QStringList primeItems(const SheetPrimes &p) const
+    {
+        const auto side = [](bool attack) {
+            return QLatin1Char(' ') + msg(attack ? Msg::rsfeuilleattaque : Msg::rsfeuilledefense);
+        };
+        QStringList items;
+        if (p.petitAuBout)
+            items << msg(Msg::rsfeuillepetitaubout) + side(p.petitAuBoutAttack);
+        for (const SheetPoignee &poignee : p.poignees)
+            items << msg(Msg::rsfeuillepoignee, {QString::number(poignee.value)}) +
+                         (poignee.defence ? side(false) : QString());
+        switch (p.chelem) {
+        case SheetChelem::None: break;
+        case SheetChelem::Made: items << msg(Msg::rsfeuillechelem); break;
+        case SheetChelem::AnnouncedMade: items << msg(Msg::rsfeuillechelemannonce); break;
+        case SheetChelem::AnnouncedFailed: items << msg(Msg::rsfeuillechelemchute); break;
+        }
+        if (p.defenceChelem)
+            items << msg(Msg::rsfeuillechelem) + side(false);
+        for (const SheetMisere &m : p.miseres) {
+            const QString who = seatName(m.seat);
+            items << msg(Msg::rsfeuillemisere,
+                         {isolated(isBlankName(who.toStdString()) ? msg(Msg::rsjoueurnumero, {QString::number(m.seat)})
+                                                                  : who)});
+        }
+        if (p.half)
+            items << msg(Msg::rsfeuilledemipoint) + side(p.halfToAttack);
+        return items;
+    }
+
+    static QString joined(const QStringList &items, qsizetype from, qsizetype to)
+    {
+        return items.mid(from, to - from).join(QStringLiteral(", "));
+    }
+
+    struct PrimesWidths {
+        qreal head = 0;    // the column's head alone
+        qreal least = 0;   // the widest prime alone, at the small size
+        qreal wanted = 0;  // every cell on one line; 0 when no deal has a prime
+    };
+
+    PrimesWidths primesWidths() const
+    {
+        PrimesWidths w;
+        if (primeItems_.empty())
+            return w;
+        w.head = std::ceil(bold_.width(msg(Msg::rscolprimes)) + 2 * pad_);
+        qreal oneLine = 0, widest = 0;
+        for (const QStringList &items : primeItems_) {
+            oneLine = std::max(oneLine, body_.width(joined(items, 0, items.size())));
+            for (const QString &item : items)
+                widest = std::max(widest, small_.width(item + QLatin1Char(',')));
+        }
+        w.wanted = std::max(w.head, std::ceil(oneLine + 2 * pad_));
+        // A misère of a long name is shortened rather than take the width
+        // the names need.
+        const qreal most = std::ceil(body_.averageChar() * kNameChars + 2 * pad_);
+        w.least = std::min(w.wanted, std::max(w.head, std::min(most, std::ceil(widest + 2 * pad_))));
+        return w;
+    }
+
+    // How each line's primes go into their cell: on one line when they
+    // fit, else at the small size on one line or on two in the row, cut
+    // between two primes; a cell that needs more lines makes its row taller
+    // rather than be cut.
+    void arrangePrimes()
+    {
+        primesLaidOut_.clear();
+        if (primes_.w <= 0)
+            return;
+        const qreal room = primes_.w - 2 * pad_;
+        primesLaidOut_.reserve(primeItems_.size());
+        for (const QStringList &items : primeItems_) {
+            const QString all = joined(items, 0, items.size());
+            PrimesCell c;
+            if (items.isEmpty() || body_.width(all) <= room) {
+                c.lines << all;
+            } else if (small_.width(all) <= room) {
+                c.lines << all;
+                c.small = true;
+            } else {
+                c.small = true;
+                const auto width = [this](const QString &t) { return small_.width(t); };
+                qsizetype from = 0;
+                while (from < items.size()) {
+                    qsizetype to = from + 1;
+                    while (to < items.size() && small_.width(joined(items, from, to + 1) + QLatin1Char(',')) <= room)
+                        ++to;
+                    QString line = joined(items, from, to) + (to < items.size() ? QStringLiteral(",") : QString());
+                    // A prime wider than the column alone (a misère of a
+                    // long name) goes on over lines, cut as a name is.
+                    while (line.size() > 1 && small_.width(line) > room) {
+                        const int cut = breakAt(line, room, width);
+                        c.lines << line.left(cut).trimmed();
+                        line = line.mid(cut).trimmed();
+                    }
+                    c.lines << line;
+                    from = to;
+                }
+            }
+            const qreal lineH = std::min(small_.height(), rowH_ / 2);
+            c.height = std::max(rowH_, std::ceil(rowH_ + (c.lines.size() - 2) * lineH));
+            primesLaidOut_.push_back(c);
+        }
+    }
+
+    // The height of line `index`: one row, or more for primes on more than
+    // two lines.
+    qreal lineHeight(std::size_t index) const
+    {
+        return index < primesLaidOut_.size() && !s_.lines[index].cancelled ? primesLaidOut_[index].height : rowH_;
     }
 
     static QString dateText(double quand)
@@ -347,6 +514,23 @@ private:
         const qreal half = r.height() / 2;
         text(small, QRectF(r.left(), r.top(), r.width(), half), name.left(cut).trimmed(), align);
         text(small, QRectF(r.left(), r.top() + half, r.width(), half), name.mid(cut).trimmed(), align);
+    }
+
+    // A deal's primes in their cell, as arranged: the lines of a row that
+    // grew go down from its top at the small size's line height.
+    void primesText(const QRectF &r, const PrimesCell &c)
+    {
+        if (c.lines.size() == 1) {
+            text(c.small ? small_ : body_, QRectF(r.left(), r.top(), r.width(), rowH_), c.lines.front(),
+                 Qt::AlignLeft);
+            return;
+        }
+        const qreal lineH = std::min(small_.height(), rowH_ / 2);
+        qreal y = r.top() + (rowH_ - 2 * lineH) / 2;
+        for (const QString &line : c.lines) {
+            text(small_, QRectF(r.left(), y, r.width(), lineH), line, Qt::AlignLeft);
+            y += lineH;
+        }
     }
 
     // Rules are gathered by pen and drawn together when the page is done,
@@ -516,6 +700,7 @@ private:
         head(partner_, Msg::rscolpartenaire, Qt::AlignLeft);
         head(points_, Msg::rspoint, Qt::AlignRight);
         head(oudlers_, Msg::rscolbouts, Qt::AlignRight);
+        head(primes_, Msg::rscolprimes, Qt::AlignLeft);
         for (int n = 1; n <= s_.seats; ++n) {
             const Column &pair = pairs_[static_cast<std::size_t>(n - 1)];
             nameText(bold_, smallBold_, cell(pair, top, rowH_), name(n), Qt::AlignHCenter);
@@ -548,7 +733,7 @@ private:
     // The rules between the deal's own columns, along one row.
     void fixedRules(qreal y, qreal h)
     {
-        for (const Column *c : {&date_, &dealer_, &taker_, &contract_, &partner_, &points_, &oudlers_}) {
+        for (const Column *c : {&date_, &dealer_, &taker_, &contract_, &partner_, &points_, &oudlers_, &primes_}) {
             if (c->w > 0)
                 rule(c->x, y, c->x, y + h, 0.3, kRule);
         }
@@ -560,7 +745,7 @@ private:
     void sumsLine(Msg label, const ColumnSums &sums, bool boldFigures)
     {
         shade(QRectF(0, y_, tableRight_, rowH_));
-        const Column caption{0, oudlers_.right()};
+        const Column caption{0, primes_.right()};
         text(bold_, cell(caption, y_, rowH_), msg(label), Qt::AlignLeft);
         const Face &f = boldFigures ? bold_ : body_;
         for (int n = 1; n <= s_.seats; ++n) {
@@ -573,17 +758,20 @@ private:
         rule(0, y_, tableRight_, y_, 0.3, kRule);
     }
 
-    void dealLine(const SheetLine &l)
+    // Line `index` of the sheet.
+    void dealLine(std::size_t index)
     {
+        const SheetLine &l = s_.lines[index];
         const qreal y = y_;
+        const qreal h = lineHeight(index);
         text(body_, cell(number_, y, rowH_), QString::number(l.number), Qt::AlignRight);
         text(body_, cell(date_, y, rowH_), lineDate(l.when), Qt::AlignLeft);
-        rule(date_.x, y, date_.x, y + rowH_, 0.3, kRule);
+        rule(date_.x, y, date_.x, y + h, 0.3, kRule);
         if (!l.cancelled)
-            fixedRules(y, rowH_);
+            fixedRules(y, h);
         for (int n = 1; n <= s_.seats; ++n) {
             if (l.cancelled || !l.sitsOut[static_cast<std::size_t>(n)])
-                pairRule(n, y, rowH_);
+                pairRule(n, y, h);
         }
         if (l.cancelled) {
             const Column span{dealer_.x, oudlers_.right() - dealer_.x};
@@ -597,6 +785,8 @@ private:
                 nameText(body_, small_, cell(partner_, y, rowH_), seatName(l.partner), Qt::AlignLeft);
             text(body_, cell(points_, y, rowH_), QString::number(l.points), Qt::AlignRight);
             text(body_, cell(oudlers_, y, rowH_), QString::number(l.oudlers), Qt::AlignRight);
+            if (primes_.w > 0)
+                primesText(cell(primes_, y, h), primesLaidOut_[index]);
             for (int n = 1; n <= s_.seats; ++n) {
                 const auto i = static_cast<std::size_t>(n);
                 if (l.sitsOut[i]) {
@@ -608,14 +798,14 @@ private:
                 }
             }
         }
-        y_ += rowH_;
+        y_ += h;
         rule(0, y_, tableRight_, y_, 0.2, kRule);
     }
 
     void bilanLine()
     {
         shade(QRectF(0, y_, tableRight_, rowH_));
-        text(bold_, cell(Column{0, oudlers_.right()}, y_, rowH_), msg(Msg::rsfeuillebilan), Qt::AlignLeft);
+        text(bold_, cell(Column{0, primes_.right()}, y_, rowH_), msg(Msg::rsfeuillebilan), Qt::AlignLeft);
         for (int n = 1; n <= s_.seats; ++n) {
             const std::int64_t b = s_.bilan[static_cast<std::size_t>(n)];
             text(bold_, cell(pairs_[static_cast<std::size_t>(n - 1)], y_, rowH_), signedNumber(b), Qt::AlignHCenter,
@@ -750,9 +940,10 @@ private:
             // The last deal goes over with the total and the bilans when
             // they would not fit under it: no page of sums alone.
             const bool last = i + 1 == s_.lines.size();
-            if (y_ + rowH_ > bottom_ || (last && i > 0 && y_ + 3 * rowH_ > bottom_))
+            const qreal h = lineHeight(i);
+            if (y_ + h > bottom_ || (last && i > 0 && y_ + h + 2 * rowH_ > bottom_))
                 continueTable(carried);
-            dealLine(s_.lines[i]);
+            dealLine(i);
             carried.add(s_.lines[i]);
         }
         if (y_ + 2 * rowH_ > bottom_)
@@ -808,7 +999,12 @@ private:
     qreal rowH_ = 10, footerH_ = 10, bottom_ = 0, y_ = 0, tableTop_ = 0, tableRight_ = 0;
     Face title_, body_, bold_, italic_, small_, smallBold_;
     QDate dayAbove_;
-    Column number_, date_, dealer_, taker_, contract_, partner_, points_, oudlers_;
+    Column number_, date_, dealer_, taker_, contract_, partner_, points_, oudlers_, primes_;
+    // Each line's primes, in the lines' order; empty when no deal has one.
+    std::vector<QStringList> primeItems_;
+    // The same as laid out in their column; empty when the column is left
+    // out.
+    std::vector<PrimesCell> primesLaidOut_;
     std::vector<Column> pairs_;
     QMap<QPair<qreal, QRgb>, QVector<QLineF>> rules_;
     // Where the last vertical rule of each pen and place is in rules_.
