@@ -1,6 +1,5 @@
 #include "core/game.h"
 #include "i18n/translate.h"
-#include "live/liveaddress.h"
 #include "ui/appearance.h"
 #include "ui/commandline.h"
 #include "ui/programwindows.h"
@@ -27,12 +26,14 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QByteArray(argv[i]);
     // The live table only on the user's word: --direct[=ADDRESS:PORT].
-    const velmora::live::DirectOption direct = velmora::live::takeDirectOption(arguments);
+    const QList<QByteArray> direct = takeDirectArguments(arguments);
     velmora::Game game;
     ProgramWindows windows(game, gameFileArguments(arguments));
     windows.Form1.show();
-    if (direct.asked)
-        windows.liveTable().startFromCommandLine(direct);
+    if (!direct.isEmpty()) {
+        if (LiveTable *table = windows.liveTable())
+            table->startFromCommandLine(direct);
+    }
     // The start-up benchmark times the way to an idle event loop: asked to,
     // the program leaves as soon as it gets there.
     if (qEnvironmentVariableIsSet("VELMORA_EXIT_WHEN_IDLE"))

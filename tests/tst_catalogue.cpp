@@ -10,6 +10,7 @@
 #include "scripteddialogs.h"
 #include "tablefixture.h"
 #include "ui/dealerdisplay.h"
+#include "ui/livetablewindow.h"
 #include "ui/programwindows.h"
 
 #include <QAbstractButton>
@@ -158,7 +159,9 @@ void TestCatalogue::everyTextShownIsInTheCatalogue()
     velmora::Game game;
     QList<Seen> seen;
     {
-        ProgramWindows windows(game, {});
+        // The live table's window as this test links it.
+        ProgramWindows windows(game, {},
+                               [](const velmora::Game &g) { return std::make_unique<LiveTableWindow>(g); });
         TForm1 &f = windows.Form1;
         collectWindows(seen, QStringLiteral("at start"));
 
@@ -228,7 +231,7 @@ void TestCatalogue::everyTextShownIsInTheCatalogue()
             seen.append({QStringLiteral("season tables"), windows.season().seatsBox()->itemText(i)});
         seen.append({QStringLiteral("season progress"), windows.season().progressBar()->text()});
         // The live table, served on this computer only.
-        QVERIFY(windows.liveTable().start({QHostAddress(QHostAddress::LocalHost), 0}));
+        QVERIFY(static_cast<LiveTableWindow *>(windows.liveTable())->start({QHostAddress(QHostAddress::LocalHost), 0}));
         collectWindows(seen, QStringLiteral("live table shown"));
         collectExchanges(seam, seen);
         QVERIFY(!seam.entries(QStringLiteral("tell")).isEmpty());

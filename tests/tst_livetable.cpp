@@ -13,6 +13,7 @@
 #include "ui/stringgrid.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -29,12 +30,16 @@ namespace {
 const QStringList kNames{"Anne", "Bruno", "Claire", "Denis", "Emma"};
 const velmora::live::Endpoint kLoopback{QHostAddress(QHostAddress::LocalHost), 0};
 
+// The live table's window as this test links it, where the program loads
+// it from its module.
+std::unique_ptr<LiveTable> linkedLiveTable(const Game &game) { return std::make_unique<LiveTableWindow>(game); }
+
 struct Evening {
     Game game;
     ProgramWindows w;
-    Evening() : w(game, {}) {}
+    Evening() : w(game, {}, linkedLiveTable) {}
     TForm1 &f() { return w.Form1; }
-    LiveTableWindow &live() { return w.liveTable(); }
+    LiveTableWindow &live() { return static_cast<LiveTableWindow &>(*w.liveTable()); }
 };
 
 // A figure as the window writes it: "+" above zero.
@@ -144,6 +149,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void programPrintsTheAddress();
+    void missingModuleIsSaid();
     void codeHasItsQuietZone();
 
 private:
@@ -305,10 +311,12 @@ void TestLiveTable::commandLine()
     QFETCH(bool, serving);
     QFETCH(QString, told);
     ScriptedDialogs seam;
-    QList<QByteArray> arguments{argument};
-    const velmora::live::DirectOption option = velmora::live::takeDirectOption(arguments);
+    // The arguments as the program takes them from its command line.
+    QList<QByteArray> arguments{"jeudi.vms", argument};
+    const QList<QByteArray> direct = takeDirectArguments(arguments);
+    QCOMPARE(arguments, QList<QByteArray>{"jeudi.vms"});
     Evening e;
-    e.live().startFromCommandLine(option);
+    e.live().startFromCommandLine(direct);
     QCOMPARE(e.live().server().isServing(), serving);
     QCOMPARE(e.live().isVisible(), serving);
     QCOMPARE(seam.log.join(QLatin1Char('\n')), told);
@@ -335,6 +343,27 @@ void TestLiveTable::programPrintsTheAddress()
             .match(out)
             .hasMatch(),
         qPrintable(out));
+}
+
+// The program loads the table from the module beside it: without one, the
+// menu entry says why there is no table, and the program goes on.
+void TestLiveTable::missingModuleIsSaid()
+{
+    QVERIFY(!QFileInfo::exists(liveTableModulePath(QCoreApplication::applicationDirPath())));
+    ScriptedDialogs seam;
+    Game game;
+    ProgramWindows w(game, {});
+    w.Form1.findChild<QAction *>(QStringLiteral("MenuItemDirect"))->trigger();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(window->objectName() != QStringLiteral("FormDirect"));
+    const QStringList told = seam.entries(QStringLiteral("tell"));
+    QCOMPARE(told.size(), 1);
+    const QString start = velmora::msg(velmora::Msg::rserreur) + " | " +
+                          velmora::msg(velmora::Msg::rsdirectmodule, {QString()});
+    QVERIFY2(told.first().startsWith(start) && told.first().contains(QStringLiteral("velmora-livetable.so")),
+             qPrintable(told.first()));
+    // The program itself has its module beside it.
+    QVERIFY(QFileInfo::exists(liveTableModulePath(QFileInfo(QStringLiteral(VELMORA_PATH)).absolutePath())));
 }
 
 void TestLiveTable::codeHasItsQuietZone()

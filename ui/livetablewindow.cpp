@@ -4,7 +4,6 @@
 #include "live/qrcode.h"
 #include "uitext.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -14,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,19 +45,6 @@ QImage qrImage(const velmora::live::QrCode &code, int moduleSize)
         }
     }
     return image;
-}
-
-QAction *installLiveTableEntry(QMenu &partie, QAction *quit, QObject *context, std::function<void()> open)
-{
-    auto *entry = new QAction(msg(Msg::rsdirectmenu), &partie);
-    entry->setObjectName(QStringLiteral("MenuItemDirect"));
-    QObject::connect(entry, &QAction::triggered, context, [open = std::move(open)] { open(); });
-    // Before the separator that sets "Quitter" apart.
-    const QList<QAction *> actions = partie.actions();
-    const qsizetype at = actions.indexOf(quit);
-    QAction *before = at > 0 && actions.at(at - 1)->isSeparator() ? actions.at(at - 1) : quit;
-    partie.insertAction(before, entry);
-    return entry;
 }
 
 LiveTableWindow::LiveTableWindow(const velmora::Game &game, QWidget *parent)
@@ -197,6 +182,12 @@ void LiveTableWindow::startFromCommandLine(const velmora::live::DirectOption &op
     const QByteArray line = "tableau en direct : " + server_.url().toEncoded() + '\n';
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
     std::fflush(stdout);
+}
+
+void LiveTableWindow::startFromCommandLine(const QList<QByteArray> &arguments)
+{
+    QList<QByteArray> given = arguments;
+    startFromCommandLine(velmora::live::takeDirectOption(given));
 }
 
 void LiveTableWindow::showViewers(int count)

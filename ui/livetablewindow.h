@@ -2,17 +2,14 @@
 
 #include "live/liveaddress.h"
 #include "live/liveserver.h"
+#include "ui/livetable.h"
 
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
-
-class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 
 namespace velmora {
@@ -25,7 +22,7 @@ struct QrCode;
 // The live table's window: the address the phones open, its QR code and the
 // number of viewers. The table is served while the window is open: closing
 // it, or the program, stops the server. Nothing starts it but the user.
-class LiveTableWindow : public QWidget {
+class LiveTableWindow : public QWidget, public LiveTable {
     Q_OBJECT
 public:
     explicit LiveTableWindow(const velmora::Game &game, QWidget *parent = nullptr);
@@ -38,11 +35,13 @@ public:
     bool start(const velmora::live::Endpoint &endpoint);
     // "Tableau en direct...": the window again while the table is served,
     // else a new start on the local network.
-    void showFromMenu();
+    void showFromMenu() override;
     // The table asked for on the command line: started, and its address
     // written on standard output ("tableau en direct : URL"); an invalid
     // address is said in an error box.
     void startFromCommandLine(const velmora::live::DirectOption &option);
+    void startFromCommandLine(const QList<QByteArray> &arguments) override;
+    QWidget &tableWindow() override { return *this; }
 
     velmora::live::LiveServer &server() { return server_; }
 
@@ -53,7 +52,7 @@ public:
 
 public slots:
     // The game changed: the viewers hear of it.
-    void gameChanged() { server_.gameChanged(); }
+    void gameChanged() override { server_.gameChanged(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,7 +80,3 @@ private:
 // four modules of white around it that readers need, whatever the colours
 // of the desktop.
 QImage qrImage(const velmora::live::QrCode &code, int moduleSize);
-
-// Puts "Tableau en direct..." in the "Partie" menu, before the entries that
-// end it ("Quitter" after a separator), to run `open`.
-QAction *installLiveTableEntry(QMenu &partie, QAction *quit, QObject *context, std::function<void()> open);

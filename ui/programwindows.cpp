@@ -11,11 +11,12 @@
 #include <QDir>
 #include <QLineEdit>
 
-ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLine)
+ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLine, LiveTableMaker makeLiveTable)
     : Form1(game, commandLine),
       FormGraph(game, Form1.StringGrid1, [this] { return Form1.Edit13->text(); }, &PostIt),
       game_(game),
-      gestures_(game, Form1.StringGrid1, &PostIt)
+      gestures_(game, Form1.StringGrid1, &PostIt),
+      makeLiveTable_(std::move(makeLiveTable))
 {
     gestures_.setCancelCommand([this](int k) { Form1.cancelDeal(k); });
     gestures_.watchGridKeys();
@@ -34,7 +35,19 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
     h.gridMouseDown = [this](QMouseEvent *e) { gestures_.StringGrid1MouseDown(e); };
     h.gridMouseUp = [this](QMouseEvent *e) { gestures_.StringGrid1MouseUp(e); };
     h.gridDoubleClick = [this](QMouseEvent *e) { gestures_.StringGrid1DblClick(e); };
-    installLiveTableEntry(*Form1.MenuItem1, Form1.MenuItem5, &Form1, [this] { liveTable().showFromMenu(); });
+    installLiveTableEntry(*Form1.MenuItem1, Form1.MenuItem5, &Form1, [this] {
+        if (LiveTable *table = liveTable())
+            table->showFromMenu();
+    });
+    // The deals stored, corrected, cancelled, undone and redone come through
+    // the game's history; names, loads and new games through the dealer's
+    // display, which every change of the table refreshes.
+    const auto tellTable = [this] {
+        if (live_)
+            live_->gameChanged();
+    };
+    QObject::connect(&Form1.history(), &GameHistory::changed, &liveLinks_, tellTable);
+    QObject::connect(&Form1.dealerDisplay(), &DealerDisplay::refreshed, &liveLinks_, tellTable);
 
     // Only the main window keeps the program running: closing it ends the
     // program even while a statistics or graph window is open.
@@ -96,18 +109,11 @@ TForm2 &ProgramWindows::Form2()
     return *about_;
 }
 
-LiveTableWindow &ProgramWindows::liveTable()
+LiveTable *ProgramWindows::liveTable()
 {
-    if (!live_) {
-        live_ = std::make_unique<LiveTableWindow>(game_);
-        // The deals stored, corrected, cancelled, undone and redone come
-        // through the game's history; names, loads and new games through
-        // the dealer's display, which every change of the table refreshes.
-        QObject::connect(&Form1.history(), &GameHistory::changed, live_.get(), &LiveTableWindow::gameChanged);
-        QObject::connect(&Form1.dealerDisplay(), &DealerDisplay::refreshed, live_.get(),
-                         &LiveTableWindow::gameChanged);
-    }
-    return *live_;
+    if (!live_ && makeLiveTable_)
+        live_ = makeLiveTable_(game_);
+    return live_.get();
 }
 
 TFormSaison &ProgramWindows::season()

@@ -2,7 +2,7 @@
 
 #include "ui/aboutbox.h"
 #include "ui/graphwindow.h"
-#include "ui/livetablewindow.h"
+#include "ui/livetable.h"
 #include "ui/gridgestures.h"
 #include "ui/mainwindow.h"
 #include "ui/namepicker.h"
@@ -26,7 +26,9 @@ class Game;
 // is at the table sooner. They live until the program ends.
 class ProgramWindows {
 public:
-    ProgramWindows(velmora::Game &game, const QStringList &commandLine);
+    // `makeLiveTable` makes the live table when it is first asked for: by
+    // default, from its module beside the program.
+    ProgramWindows(velmora::Game &game, const QStringList &commandLine, LiveTableMaker makeLiveTable = loadLiveTable);
 
     TForm1 Form1;
     TPostIt PostIt;
@@ -41,9 +43,10 @@ public:
     // that never looks at the season pays nothing for it at start.
     TFormSaison &season();
 
-    // The live table's window, made when the table is first asked for; it
-    // hears of every change of the game.
-    LiveTableWindow &liveTable();
+    // The live table, made when it is first asked for; it hears of every
+    // change of the game. Nothing when it could not be made (the reason was
+    // said).
+    LiveTable *liveTable();
 
 private:
     velmora::Game &game_;
@@ -53,6 +56,9 @@ private:
     std::unique_ptr<TFormStat> stat_;
     std::unique_ptr<TForm2> about_;
     std::unique_ptr<TFormSaison> season_;
+    LiveTableMaker makeLiveTable_;
     // Gone first: the table stops before the windows it follows.
-    std::unique_ptr<LiveTableWindow> live_;
+    std::unique_ptr<LiveTable> live_;
+    // What tells the table of the game's changes: gone before the table.
+    QObject liveLinks_;
 };
