@@ -38,11 +38,17 @@ struct stat lstatOf(const QString &path, bool &ok)
     return st;
 }
 
-QString newCopyName()
+// When and by which program: the start of a copy's name.
+QString copyStamp()
 {
-    return kCopyPrefix + QStringLiteral("%1-%2-%3")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                             .arg(QCoreApplication::applicationPid())
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-")) +
+           QString::number(QCoreApplication::applicationPid());
+}
+
+QString newCopyName(const QString &stamp)
+{
+    return kCopyPrefix + QStringLiteral("%1-%2")
+                             .arg(stamp)
                              .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')) +
            kCopySuffix;
 }
@@ -53,7 +59,37 @@ QString RecoveryStore::defaultFolder() { return stateFolder(); }
 
 RecoveryStore::RecoveryStore(const QString &folder) : folder_(QDir::cleanPath(QDir(folder).absolutePath()))
 {
-    setUp();
+    if (const auto problem = makePrivateFolder(folder_)) {
+        setUpProblem_ = folderProblem(folder_, *problem);
+        return;
+    }
+    taking_ = std::async(std::launch::async, takeOwnName, folder_, copyStamp());
+}
+
+RecoveryStore::OwnName RecoveryStore::takeOwnName(const QString &folder, const QString &stamp)
+{
+    // A name of its own: the lock says whose it is.
+    OwnName own;
+    for (int attempt = 0; attempt < 8 && !own.lock; ++attempt) {
+        own.path = folder + QLatin1Char('/') + newCopyName(stamp);
+        bool exists = false;
+        lstatOf(own.path, exists);
+        auto lock = ownerLock(own.path);
+        if (!exists && lock->tryLock(0))
+            own.lock = std::move(lock);
+    }
+    return own;
+}
+
+void RecoveryStore::settle() const
+{
+    if (!taking_.valid())
+        return;
+    OwnName own = taking_.get();
+    copyPath_ = own.path;
+    lock_ = std::move(own.lock);
+    if (!lock_)
+        setUpProblem_ = folderProblem(folder_, msg(Msg::rsverrounonpose));
 }
 
 void RecoveryStore::setUp()
@@ -63,23 +99,19 @@ void RecoveryStore::setUp()
         setUpProblem_ = folderProblem(folder_, *problem);
         return;
     }
-    // A name of its own: the lock says whose it is.
-    for (int attempt = 0; attempt < 8 && !lock_; ++attempt) {
-        copyPath_ = folder_ + QLatin1Char('/') + newCopyName();
-        bool exists = false;
-        lstatOf(copyPath_, exists);
-        auto lock = ownerLock(copyPath_);
-        if (!exists && lock->tryLock(0))
-            lock_ = std::move(lock);
-    }
+    OwnName own = takeOwnName(folder_, copyStamp());
+    copyPath_ = own.path;
+    lock_ = std::move(own.lock);
     if (!lock_)
         setUpProblem_ = folderProblem(folder_, msg(Msg::rsverrounonpose));
 }
 
-RecoveryStore::~RecoveryStore() = default;
+// The name is never left to a thread that outlives the store.
+RecoveryStore::~RecoveryStore() { settle(); }
 
 std::optional<StorageError> RecoveryStore::write(const Game &game, const KnownGameFile &gameFile)
 {
+    settle();
     // A folder that could not be used may have been mended since.
     if (!lock_)
         setUp();
@@ -97,6 +129,7 @@ std::optional<StorageError> RecoveryStore::write(const Game &game, const KnownGa
 
 void RecoveryStore::remove()
 {
+    settle();
     if (!lock_)
         return;
     QFile::remove(copyPath_);
@@ -116,7 +149,7 @@ void RecoveryStore::moveOldCopyIn(const QString &oldCopy)
     // A link or anything but a file is not a copy of the program's.
     if (!exists || !S_ISREG(st.st_mode) || !readRecoveryFile(oldCopy))
         return;
-    const QString into = folder_ + QLatin1Char('/') + newCopyName();
+    const QString into = folder_ + QLatin1Char('/') + newCopyName(copyStamp());
     const QDateTime changed = QFileInfo(oldCopy).lastModified();
     QFile moved(oldCopy);
     if (moved.rename(into)) {
@@ -129,6 +162,7 @@ void RecoveryStore::moveOldCopyIn(const QString &oldCopy)
 std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString &oldCopy)
 {
     releaseLeftCopy();
+    settle();
     if (setUpProblem_)
         return std::nullopt;
     moveOldCopyIn(oldCopy);
@@ -184,6 +218,7 @@ std::optional<RecoveryStore::LeftCopy> RecoveryStore::nextLeftCopy(const QString
 
 QString RecoveryStore::takeLeftCopy()
 {
+    settle();
     if (leftPath_.isEmpty())
         return QString();
     const QString taken = leftPath_;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ namespace velmora {
 // a copy whose window still runs (never touched) from one whose window died
 // (offered back at start). A store only ever writes, moves or removes its
 // own copy, and a copy it took over from a dead window.
+//
+// The lock is written to the disk before it counts, which takes a while on
+// some disks: a new store takes its name on a thread of its own, and the
+// store's first use waits for it, while the window is being built.
 class RecoveryStore {
 public:
     // The private folder of the copies, from the environment.
@@ -40,11 +45,19 @@ public:
 
     QString folder() const { return folder_; }
     // This window's copy, whether written yet or not.
-    QString copyPath() const { return copyPath_; }
+    QString copyPath() const
+    {
+        settle();
+        return copyPath_;
+    }
     // Why this window's game cannot be protected (the folder could not be
     // made or is not private, the name could not be locked); nothing when it
     // can be.
-    const std::optional<StorageError> &setUpProblem() const { return setUpProblem_; }
+    const std::optional<StorageError> &setUpProblem() const
+    {
+        settle();
+        return setUpProblem_;
+    }
 
     // Writes the game into this window's copy, atomically, never through a
     // link that stands at its name. A folder that could not be used is tried
@@ -75,14 +88,24 @@ public:
     QStringList undoInterruptedSaves();
 
 private:
+    // This window's name and its lock, when one of eight names could be
+    // locked.
+    struct OwnName {
+        QString path;
+        std::unique_ptr<QLockFile> lock;
+    };
+    static OwnName takeOwnName(const QString &folder, const QString &stamp);
     void setUp();
+    // The name taken on its thread, once it is.
+    void settle() const;
     void moveOldCopyIn(const QString &oldCopy);
     void releaseLeftCopy();
 
     QString folder_;
-    QString copyPath_;
-    std::unique_ptr<QLockFile> lock_;
-    std::optional<StorageError> setUpProblem_;
+    mutable std::future<OwnName> taking_;
+    mutable QString copyPath_;
+    mutable std::unique_ptr<QLockFile> lock_;
+    mutable std::optional<StorageError> setUpProblem_;
     // The copy offered by nextLeftCopy, locked while it is offered, and kept
     // locked when its name could not be taken over.
     std::unique_ptr<QLockFile> leftLock_;

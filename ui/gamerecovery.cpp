@@ -25,8 +25,6 @@ GameRecovery::GameRecovery(velmora::Game &game, QMainWindow &window, ShownGame s
       shownGame_(std::move(shownGame)),
       store_(std::make_unique<velmora::RecoveryStore>(folder))
 {
-    if (const auto &problem = store_->setUpProblem())
-        showProblem(problem->message);
 }
 
 GameRecovery::~GameRecovery() = default;
@@ -75,6 +73,10 @@ std::optional<GameRecovery::Recovered> GameRecovery::offerAtStart()
 {
     // Files whose save was cut by a crash get their old contents back first.
     undoInterruptedSaves();
+    // The store took its name while the window was being built: a folder
+    // that cannot keep the game says so from the start.
+    if (const auto &problem = store_->setUpProblem())
+        showProblem(problem->message);
     const auto left = store_->nextLeftCopy();
     if (!left)
         return std::nullopt;
