@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -63,6 +64,8 @@ private slots:
     void leftPressOnATitleWhileScrolled();
     void keyboardStopsBelowTheTitles();
     void cellsAndClientWidth();
+    void figureCellsReadAndChangeAsItems_data();
+    void figureCellsReadAndChangeAsItems();
 };
 
 void TestStringGrid::cellAt_data()
@@ -247,4 +250,63 @@ void TestStringGrid::cellsAndClientWidth()
 }
 
 QTEST_MAIN(TestStringGrid)
+// A figure kept in its item reads as a plain item does, in the grid's font,
+// and keeps whatever is written over it; too long a figure is cut, never
+// read past.
+void TestStringGrid::figureCellsReadAndChangeAsItems_data()
+{
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("change");  // "", "text", "bold", "plain"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("boldAfter");
+
+    QTest::newRow("as written") << "+123" << false << "" << "+123" << false;
+    QTest::newRow("as written, bold") << "-45" << true << "" << "-45" << true;
+    QTest::newRow("too long") << "123456789012345678" << false << "" << "12345678901234" << false;
+    QTest::newRow("new text keeps the weight") << "+7" << true << "text" << "annulée" << true;
+    QTest::newRow("made bold") << "+7" << false << "bold" << "+7" << true;
+    QTest::newRow("made plain") << "+7" << true << "plain" << "+7" << false;
+}
+
+void TestStringGrid::figureCellsReadAndChangeAsItems()
+{
+    QFETCH(QString, figure);
+    QFETCH(bool, bold);
+    QFETCH(QString, change);
+    QFETCH(QString, text);
+    QFETCH(bool, boldAfter);
+    TStringGrid grid;
+    grid.setColumnCount(2);
+    grid.setRowCount(2);
+    QFont font = grid.font();
+    font.setPointSize(15);
+    grid.setFont(font);
+    const QByteArray latin1 = figure.toLatin1();
+    grid.setItem(1, 1, new FigureCell(QLatin1StringView(latin1), bold));
+    QTableWidgetItem *cell = grid.item(1, 1);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    if (change == QLatin1String("text")) {
+        cell->setText(text);
+    } else if (change == QLatin1String("bold")) {
+        QFont heavy = grid.font();
+        heavy.setBold(true);
+        cell->setFont(heavy);
+    } else if (change == QLatin1String("plain")) {
+        cell->setData(Qt::FontRole, QVariant());
+    }
+    QCOMPARE(changed.isEmpty(), change.isEmpty());
+    // As the grid's readers and its views read it.
+    QCOMPARE(grid.Cells(1, 1), text);
+    const QModelIndex index = grid.model()->index(1, 1);
+    QCOMPARE(index.data(Qt::DisplayRole).toString(), text);
+    QCOMPARE(cell->font().bold(), boldAfter);
+    QCOMPARE(index.data(Qt::FontRole).isValid(), boldAfter);
+    if (boldAfter)
+        QCOMPARE(index.data(Qt::FontRole).value<QFont>().pointSize(), 15);
+    const std::unique_ptr<QTableWidgetItem> copy(cell->clone());
+    QCOMPARE(copy->text(), text);
+    QCOMPARE(copy->flags(), cell->flags());
+}
+
 #include "tst_stringgrid.moc"

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 
 namespace velmora {
 namespace {
@@ -76,8 +77,21 @@ void writeDealRows(QTableWidget *grid, const Game &game, int first, int last,
             firstChanged = row;
         lastChanged = std::max(lastChanged, row);
     };
+    // A figure new to the grid is written as a compact cell, with its
+    // weight, before it joins the grid.
+    const bool titled = qobject_cast<const TStringGrid *>(grid) != nullptr;
     const auto write = [&](int column, int row, const auto &text, bool bold = false) {
         QTableWidgetItem *item = grid->item(row, column);
+        if constexpr (std::is_same_v<std::decay_t<decltype(text)>, QLatin1StringView>) {
+            if (!item && !text.isEmpty() && column < grid->columnCount() && row < grid->rowCount()) {
+                auto *cell = new FigureCell(text, bold);
+                if (titled)
+                    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                grid->setItem(row, column, cell);
+                changed(row);
+                return;
+            }
+        }
         const bool same = item ? item->data(Qt::DisplayRole).toString() == text : text.isEmpty();
         if (!same) {
             setCell(grid, column, row, text.isEmpty() ? QString() : QString(text));

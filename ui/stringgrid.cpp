@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 // Draws the title row and column in the colour of buttons, never as
@@ -249,4 +251,40 @@ void TStringGrid::scrollContentsBy(int dx, int dy)
     QTableWidget::scrollContentsBy(dx, dy);
     if (dx != 0 || dy != 0)
         viewport()->update();
+}
+
+FigureCell::FigureCell(QLatin1StringView text, bool bold) : QTableWidgetItem(UserType), bold_(bold)
+{
+    size_ = static_cast<std::uint8_t>(std::min<qsizetype>(text.size(), kMostCharacters));
+    std::copy_n(text.data(), size_, text_);
+}
+
+QFont FigureCell::boldFont() const
+{
+    QFont font = tableWidget() ? tableWidget()->font() : QFont();
+    font.setBold(true);
+    return font;
+}
+
+QVariant FigureCell::data(int role) const
+{
+    if (!plain_) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QString::fromLatin1(text_, size_);
+        if (role == Qt::FontRole)
+            return bold_ ? QVariant(boldFont()) : QVariant();
+    }
+    return QTableWidgetItem::data(role);
+}
+
+void FigureCell::setData(int role, const QVariant &value)
+{
+    if (!plain_) {
+        // The text and weight move into the item's own roles first.
+        plain_ = true;
+        QTableWidgetItem::setData(Qt::DisplayRole, QString::fromLatin1(text_, size_));
+        if (bold_)
+            QTableWidgetItem::setData(Qt::FontRole, boldFont());
+    }
+    QTableWidgetItem::setData(role, value);
 }

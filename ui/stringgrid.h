@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QTableWidget>
+
+#include <cstdint>
 
 // A grid of text cells with one fixed title row and one fixed title column,
 // addressed as cell (column, row) like the deals grid of the main window:
@@ -60,4 +63,30 @@ private:
     void giveColumnsWidth(int width);
 
     bool sharingWidth_ = false;
+};
+
+// A figure of a grid, its few characters kept in the item itself. A long game
+// writes thousands of them as it loads, and a plain item takes three more
+// blocks of memory each (its text, the list of its roles and their values),
+// each new page of which the system must hand over. It reads as any item
+// does; written over, it becomes one.
+class FigureCell final : public QTableWidgetItem {
+public:
+    // At most kMostCharacters Latin-1 characters (more are cut); `bold`: in
+    // the grid's font, bold.
+    static constexpr int kMostCharacters = 14;
+    FigureCell(QLatin1StringView text, bool bold);
+
+    QVariant data(int role) const override;
+    void setData(int role, const QVariant &value) override;
+    QTableWidgetItem *clone() const override { return new FigureCell(*this); }
+
+private:
+    QFont boldFont() const;
+
+    char text_[kMostCharacters];
+    std::uint8_t size_ = 0;
+    bool bold_ = false;
+    // Written over: the item's own roles hold everything.
+    bool plain_ = false;
 };
