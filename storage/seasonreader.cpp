@@ -14,7 +14,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -27,6 +26,7 @@
 #include <set>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace velmora {
@@ -90,11 +90,12 @@ public:
             return;
         }
         if (S_ISDIR(st->st_mode)) {
-            std::vector<QString> found;
+            std::vector<Found> found;
             walk(path, *st, found);
-            std::sort(found.begin(), found.end());
-            for (const QString &file : found)
-                take(file);
+            std::sort(found.begin(), found.end(),
+                      [](const Found &a, const Found &b) { return a.path < b.path; });
+            for (const Found &file : found)
+                take(file.path, file.id);
             return;
         }
         if (isSeasonGameName(QFileInfo(path).fileName()))
@@ -102,31 +103,56 @@ public:
     }
 
 private:
-    void walk(const QString &folder, const struct stat &st, std::vector<QString> &found)
+    // A game file met in a folder, and the file it is.
+    struct Found {
+        QString path;
+        FileId id;
+    };
+
+    // Every entry of every folder is looked at once, by the folder's own
+    // handle: a season's folder holds thousands of games, and the walk is
+    // done before any of them is read.
+    void walk(const QString &folder, const struct stat &st, std::vector<Found> &found)
     {
         if (!visited_.insert({st.st_dev, st.st_ino}).second)
             return;  // met already, through a link or named twice
-        // Hidden entries are left out: no QDir::Hidden.
-        const QStringList names =
-            QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString &name : names) {
-            const QString path = folder + QLatin1Char('/') + name;
-            int error = 0;
-            const auto entry = statOf(path, true, &error);
-            if (!entry) {
-                if (hasGameSuffix(name) && isSeasonGameName(name))
-                    files_.errors.push_back({path, systemMessage(error)});
+        DIR *const dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return;
+        struct Entry {
+            QString name;
+            unsigned char type;
+        };
+        std::vector<Entry> entries;
+        while (const dirent *e = ::readdir(dir)) {
+            // Hidden entries are left out, "." and ".." with them.
+            if (e->d_name[0] != '.')
+                entries.push_back({QFile::decodeName(e->d_name), e->d_type});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+        const int at = ::dirfd(dir);
+        for (const Entry &e : entries) {
+            const bool game = hasGameSuffix(e.name) && isSeasonGameName(e.name);
+            // A plain file that is no game is not even looked at.
+            if (!game && e.type != DT_DIR && e.type != DT_LNK && e.type != DT_UNKNOWN)
+                continue;
+            const QString path = folder + QLatin1Char('/') + e.name;
+            struct stat entry {};
+            if (::fstatat(at, QFile::encodeName(e.name).constData(), &entry, 0) != 0) {
+                if (game)
+                    files_.errors.push_back({path, systemMessage(errno)});
                 continue;
             }
-            if (S_ISDIR(entry->st_mode)) {
-                walk(path, *entry, found);
-            } else if (hasGameSuffix(name) && isSeasonGameName(name)) {
-                if (S_ISREG(entry->st_mode))
-                    found.push_back(path);
+            if (S_ISDIR(entry.st_mode)) {
+                walk(path, entry, found);
+            } else if (game) {
+                if (S_ISREG(entry.st_mode))
+                    found.push_back({path, {entry.st_dev, entry.st_ino}});
                 else
                     files_.errors.push_back({path, msg(Msg::rspasunfichier)});
             }
         }
+        ::closedir(dir);
     }
 
     void candidate(const QString &path, const struct stat &st)
@@ -138,16 +164,12 @@ private:
         take(path, st);
     }
 
-    void take(const QString &path)
-    {
-        if (const auto st = statOf(path, true))
-            take(path, *st);
-    }
+    void take(const QString &path, const struct stat &st) { take(path, FileId{st.st_dev, st.st_ino}); }
 
-    void take(const QString &path, const struct stat &st)
+    void take(const QString &path, const FileId &id)
     {
         // A file and its links, or its hard links, are one game.
-        if (games_.insert({st.st_dev, st.st_ino}).second)
+        if (games_.insert(id).second)
             files_.games << path;
     }
 
