@@ -43,7 +43,19 @@ void rateMatchInPlace(std::vector<RatedTeam> &teams, const RatingModel &model)
         }
     }
     const double twoBetaSq = 2.0 * model.beta * model.beta;
-    for (std::size_t i = 0; i < k; ++i) {
+    if (k == 2) {
+        // Two teams, as every deal has: one comparison serves both, the
+        // chance of the one being what the other lacks.
+        const double c = std::sqrt(teamVar[0] + teamVar[1] + twoBetaSq);
+        const double p = 1.0 / (1.0 + std::exp((teamMu[1] - teamMu[0]) / c));
+        const double s = teams[1].rank > teams[0].rank ? 1.0 : teams[1].rank == teams[0].rank ? 0.5 : 0.0;
+        omegas[0] = teamVar[0] / c * (s - p);
+        omegas[1] = teamVar[1] / c * ((1.0 - s) - (1.0 - p));
+        const double spread = p * (1.0 - p) / (c * c * c);
+        deltas[0] = std::sqrt(teamVar[0]) * teamVar[0] * spread;
+        deltas[1] = std::sqrt(teamVar[1]) * teamVar[1] * spread;
+    }
+    for (std::size_t i = 0; i < k && k != 2; ++i) {
         for (std::size_t q = 0; q < k; ++q) {
             if (q == i)
                 continue;
