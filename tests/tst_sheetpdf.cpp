@@ -248,6 +248,7 @@ private slots:
     void everyNameWholeOnTheFirstPage();
     void primesOnTheirLines_data();
     void primesOnTheirLines();
+    void pdfModuleBesideTheProgram();
 
 private:
     QTemporaryDir dir_;
@@ -610,6 +611,27 @@ void TestSheetPdf::datesKeepTheirWidth()
 }
 
 QTEST_MAIN(TestSheetPdf)
+// The "pdf" command is a module beside velmora-cli: the other commands start
+// without the toolkit's drawing, and without the module "pdf" says why.
+void TestSheetPdf::pdfModuleBesideTheProgram()
+{
+    const QString vms = gamePath(QStringLiteral("module"), GameSpec{{"Anne", "Bruno", "Claire", "Denis"}, 4, 0, 10, {}});
+    const QString pdf = dir_.filePath(QStringLiteral("module.pdf"));
+    QCOMPARE(cli({"pdf", vms, pdf}).status, 0);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+
+    QTemporaryDir alone;
+    const QString copy = alone.filePath(QStringLiteral("velmora-cli"));
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_CLI_PATH), copy));
+    const Run without = run(copy, {"pdf", vms, alone.filePath(QStringLiteral("none.pdf"))});
+    QCOMPARE(without.status, 1);
+    QVERIFY2(without.err.startsWith("velmora-cli pdf: ") && without.err.contains("velmora-cli-pdf.so"),
+             without.err.constData());
+    QVERIFY(!QFile::exists(alone.filePath(QStringLiteral("none.pdf"))));
+    // The commands that read a game need no module.
+    QCOMPARE(run(copy, {"totals", vms}).status, 0);
+}
+
 #include "tst_sheetpdf.moc"
 
 void TestSheetPdf::everyNameWholeOnTheFirstPage_data()

@@ -17,6 +17,9 @@ int runExport(const std::vector<std::string> &args, std::ostream &out, std::ostr
 int runNext(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 // The score sheet of a saved game as a PDF file.
 int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// runPdf from its module beside the program, which alone brings in the
+// toolkit's drawing: the other commands start without it.
+int runPdfFromModule(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 // The standings of many saved games.
 int runSeason(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 

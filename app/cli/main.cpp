@@ -31,7 +31,7 @@ const Command kCommands[] = {
     {"stats", velmora::cli::runStats},
     {"export", velmora::cli::runExport},
     {"next", velmora::cli::runNext},
-    {"pdf", velmora::cli::runPdf},
+    {"pdf", velmora::cli::runPdfFromModule},
     {"season", velmora::cli::runSeason},
 };
 
