@@ -333,6 +333,9 @@ void TestLiveTable::programPrintsTheAddress()
     env.insert(QStringLiteral("XDG_STATE_HOME"), scratch_->statePath());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELMORA_EXIT_WHEN_IDLE"), QStringLiteral("1"));
+    // The module's every name is looked up as it loads: one the program
+    // does not give fails here, not on the evening it is first called.
+    env.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VELMORA_PATH), {QStringLiteral("--direct=127.0.0.1:0")});
     QVERIFY(p.waitForFinished(60000));

@@ -617,7 +617,12 @@ void TestSheetPdf::pdfModuleBesideTheProgram()
 {
     const QString vms = gamePath(QStringLiteral("module"), GameSpec{{"Anne", "Bruno", "Claire", "Denis"}, 4, 0, 10, {}});
     const QString pdf = dir_.filePath(QStringLiteral("module.pdf"));
-    QCOMPARE(cli({"pdf", vms, pdf}).status, 0);
+    // The module's every name is looked up as it loads: one the tool does
+    // not give fails here, not when that code is first called.
+    qputenv("LD_BIND_NOW", "1");
+    const Run bound = cli({"pdf", vms, pdf});
+    qunsetenv("LD_BIND_NOW");
+    QCOMPARE(bound.status, 0);
     QVERIFY(QFileInfo(pdf).size() > 0);
 
     QTemporaryDir alone;
