@@ -59,11 +59,7 @@ QString RecoveryStore::defaultFolder() { return stateFolder(); }
 
 RecoveryStore::RecoveryStore(const QString &folder) : folder_(QDir::cleanPath(QDir(folder).absolutePath()))
 {
-    if (const auto problem = makePrivateFolder(folder_)) {
-        setUpProblem_ = folderProblem(folder_, *problem);
-        return;
-    }
-    taking_ = std::async(std::launch::async, takeOwnName, folder_, copyStamp());
+    setUp(true);
 }
 
 RecoveryStore::OwnName RecoveryStore::takeOwnName(const QString &folder, const QString &stamp)
@@ -81,29 +77,31 @@ RecoveryStore::OwnName RecoveryStore::takeOwnName(const QString &folder, const Q
     return own;
 }
 
-void RecoveryStore::settle() const
+void RecoveryStore::adopt(OwnName own) const
 {
-    if (!taking_.valid())
-        return;
-    OwnName own = taking_.get();
     copyPath_ = own.path;
     lock_ = std::move(own.lock);
     if (!lock_)
         setUpProblem_ = folderProblem(folder_, msg(Msg::rsverrounonpose));
 }
 
-void RecoveryStore::setUp()
+void RecoveryStore::settle() const
+{
+    if (taking_.valid())
+        adopt(taking_.get());
+}
+
+void RecoveryStore::setUp(bool onItsOwnThread)
 {
     setUpProblem_.reset();
     if (const auto problem = makePrivateFolder(folder_)) {
         setUpProblem_ = folderProblem(folder_, *problem);
         return;
     }
-    OwnName own = takeOwnName(folder_, copyStamp());
-    copyPath_ = own.path;
-    lock_ = std::move(own.lock);
-    if (!lock_)
-        setUpProblem_ = folderProblem(folder_, msg(Msg::rsverrounonpose));
+    if (onItsOwnThread)
+        taking_ = std::async(std::launch::async, takeOwnName, folder_, copyStamp());
+    else
+        adopt(takeOwnName(folder_, copyStamp()));
 }
 
 // The name is never left to a thread that outlives the store.
@@ -114,7 +112,7 @@ std::optional<StorageError> RecoveryStore::write(const Game &game, const KnownGa
     settle();
     // A folder that could not be used may have been mended since.
     if (!lock_)
-        setUp();
+        setUp(false);
     if (setUpProblem_)
         return setUpProblem_;
     const auto error = writeRecoveryFile(game, gameFile, copyPath_);

@@ -95,7 +95,10 @@ private:
         std::unique_ptr<QLockFile> lock;
     };
     static OwnName takeOwnName(const QString &folder, const QString &stamp);
-    void setUp();
+    // Makes the folder, then takes a name: on a thread of its own, which
+    // settle() waits for, or at once.
+    void setUp(bool onItsOwnThread);
+    void adopt(OwnName own) const;
     // The name taken on its thread, once it is.
     void settle() const;
     void moveOldCopyIn(const QString &oldCopy);
