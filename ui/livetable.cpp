@@ -3,10 +3,10 @@
 #include "dialogseam.h"
 #include "uitext.h"
 
+#include "storage/programmodule.h"
+
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 #include <QMenu>
 
 using velmora::Msg;
@@ -19,17 +19,15 @@ QString liveTableModulePath(const QString &programFolder)
 
 std::unique_ptr<LiveTable> loadLiveTable(const velmora::Game &game)
 {
-    // Only the module beside the program: never one found by a search path.
-    QLibrary module(liveTableModulePath(QCoreApplication::applicationDirPath()));
+    QString error;
     using Maker = LiveTable *(*)(const velmora::Game &);
-    const auto make = reinterpret_cast<Maker>(module.resolve(kLiveTableMakerSymbol));
+    const auto make = reinterpret_cast<Maker>(
+        velmora::functionBesideProgram(QString::fromLatin1(kLiveTableModule), kLiveTableMakerSymbol, error));
     if (!make) {
         velmora::dialogs().tell(nullptr, velmora::DialogSeam::Icon::Error, msg(Msg::rserreur),
-                                msg(Msg::rsdirectmodule, {module.errorString()}));
+                                msg(Msg::rsdirectmodule, {error}));
         return nullptr;
     }
-    // The module stays loaded until the program ends: the table's window
-    // and its server are its code.
     return std::unique_ptr<LiveTable>(make(game));
 }
 

@@ -1,21 +1,17 @@
 #include "cli/commands.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLibrary>
+#include "storage/programmodule.h"
 
 namespace velmora::cli {
 
 int runPdfFromModule(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    // Only the module beside the program: never one found by a search path.
-    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    QLibrary module(QFileInfo(program).absoluteDir().filePath(QStringLiteral("velmora-cli-pdf.so")));
+    QString error;
     using Run = int (*)(const std::vector<std::string> &, std::ostream &, std::ostream &);
-    const auto run = reinterpret_cast<Run>(module.resolve("velmoraRunPdf"));
+    const auto run = reinterpret_cast<Run>(
+        functionBesideProgram(QStringLiteral("velmora-cli-pdf.so"), "velmoraRunPdf", error));
     if (!run) {
-        err << "velmora-cli pdf: " << module.errorString().toStdString() << '\n';
+        err << "velmora-cli pdf: " << error.toStdString() << '\n';
         return 1;
     }
     return run(args, out, err);
