@@ -59,12 +59,15 @@ ProgramWindows::ProgramWindows(velmora::Game &game, const QStringList &commandLi
 
 namespace {
 
-// A window made after start-up: closing it leaves the program running, as
-// the windows made at start do.
-template <typename Window>
-Window &madeLater(std::unique_ptr<Window> &window)
+// A window made the first time it is asked for: closing it leaves the
+// program running, as the windows made at start do.
+template <typename Window, typename... Arguments>
+Window &madeLater(std::unique_ptr<Window> &window, Arguments &&...arguments)
 {
-    window->setAttribute(Qt::WA_QuitOnClose, false);
+    if (!window) {
+        window = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+    }
     return *window;
 }
 
@@ -72,42 +75,20 @@ Window &madeLater(std::unique_ptr<Window> &window)
 
 Tformcalc &ProgramWindows::formcalc()
 {
-    if (!formcalc_) {
-        formcalc_ = std::make_unique<Tformcalc>(game_, *Form1.Edit13);
-        formcalc_->setNamePicker([this] { return &FormQui(); });
-        formcalc_->helpCommand = [this] { Form1.HelpBtn1Click(); };
-        Form1.setScoreDialog(formcalc_.get());
-        madeLater(formcalc_);
-    }
-    return *formcalc_;
+    if (formcalc_)
+        return *formcalc_;
+    Tformcalc &dialog = madeLater(formcalc_, game_, *Form1.Edit13);
+    dialog.setNamePicker([this] { return &FormQui(); });
+    dialog.helpCommand = [this] { Form1.HelpBtn1Click(); };
+    Form1.setScoreDialog(&dialog);
+    return dialog;
 }
 
-TFormQui &ProgramWindows::FormQui()
-{
-    if (!picker_) {
-        picker_ = std::make_unique<TFormQui>(game_);
-        madeLater(picker_);
-    }
-    return *picker_;
-}
+TFormQui &ProgramWindows::FormQui() { return madeLater(picker_, game_); }
 
-TFormStat &ProgramWindows::FormStat()
-{
-    if (!stat_) {
-        stat_ = std::make_unique<TFormStat>(game_, Form1.StringGrid1);
-        madeLater(stat_);
-    }
-    return *stat_;
-}
+TFormStat &ProgramWindows::FormStat() { return madeLater(stat_, game_, Form1.StringGrid1); }
 
-TForm2 &ProgramWindows::Form2()
-{
-    if (!about_) {
-        about_ = std::make_unique<TForm2>();
-        madeLater(about_);
-    }
-    return *about_;
-}
+TForm2 &ProgramWindows::Form2() { return madeLater(about_); }
 
 LiveTable *ProgramWindows::liveTable()
 {
@@ -116,13 +97,6 @@ LiveTable *ProgramWindows::liveTable()
     return live_.get();
 }
 
-TFormSaison &ProgramWindows::season()
-{
-    if (!season_) {
-        // The games of the season lie where the games are saved: the
-        // working directory.
-        season_ = std::make_unique<TFormSaison>(QDir::currentPath());
-        season_->setAttribute(Qt::WA_QuitOnClose, false);
-    }
-    return *season_;
-}
+// The games of the season lie where the games are saved: the working
+// directory.
+TFormSaison &ProgramWindows::season() { return madeLater(season_, QDir::currentPath()); }
